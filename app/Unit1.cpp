@@ -9,6 +9,7 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Glyphs.h"
 #include "toolkit/Guard.h"
+#include "toolkit/RadioGroup.h"
 #include "toolkit/Selector.h"
 #include "toolkit/UpDown.h"
 #include "toolkit/ValidatedEdit.h"
@@ -17,9 +18,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStringListModel>
+#include <algorithm>
 
 namespace teklifo {
 
@@ -342,6 +346,7 @@ void TForm1::FillComboBoxes() {
 void TForm1::FormShow() {
     if (auto* app = Application::instance())
         app->setIdleHandler([this] { UpdateControlStates(); });
+    focusFirstControl(Panel1->isVisible() ? Panel1 : Panel2);
     LoadNavigatorGlyphs();
 }
 
@@ -364,5 +369,26 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Button4Click() { close(); }
+
+// The two panels take turns; the focus goes with the panel shown, so no key ever reaches a
+// control of the hidden one.
+void TForm1::showPanel(FramePanel* panel) {
+    FramePanel* other = panel == Panel1 ? Panel2 : Panel1;
+    other->hide();
+    panel->show();
+    focusFirstControl(panel);
+}
+
+void TForm1::focusFirstControl(FramePanel* panel) {
+    if (panel == Panel2) {
+        RadioGroup1->button(std::max(RadioGroup1->itemIndex(), 0))->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Selected whole, so the first key starts type-ahead; also while the window is not active yet
+    // and the focus only arrives with its activation.
+    QComboBox* first = ComboBox(SelectorTabOrder.front());
+    first->setFocus(Qt::OtherFocusReason);
+    first->lineEdit()->selectAll();
+}
 
 } // namespace teklifo

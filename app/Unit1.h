@@ -146,6 +146,8 @@ private:
     void buildWorkingPanel();
     void buildEditorPanel();
     void setTabOrder();
+    void showPanel(FramePanel* panel);
+    void focusFirstControl(FramePanel* panel);
 
     std::unique_ptr<Connection> m_connection;
     std::array<Query*, CategoryCount> m_tablo{};

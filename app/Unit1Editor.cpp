@@ -50,6 +50,14 @@ QLabel* editorLabel(QWidget* parent, const char* name, const QString& text, int 
     return label;
 }
 
+// A field's caption ends just before the field, whatever width the font gives it.
+QLabel* fieldCaption(QWidget* parent, const char* name, const QString& text, int top) {
+    constexpr int captionRight = 294;
+    QLabel* label = editorLabel(parent, name, text, 0, top);
+    label->move(captionRight - label->width(), top);
+    return label;
+}
+
 } // namespace
 
 void TForm1::buildEditorPanel() {
@@ -90,7 +98,7 @@ void TForm1::buildEditorPanel() {
         Label1->setPalette(pal);
     }
 
-    Label24 = editorLabel(Panel2, "Label24", QStringLiteral("Parça Adı :"), 240, 163);
+    Label24 = fieldCaption(Panel2, "Label24", QStringLiteral("Parça Adı :"), 163);
     DBEdit20 = new DBEdit(Panel2);
     DBEdit20->setObjectName(QStringLiteral("DBEdit20"));
     DBEdit20->setDataSource(DataSourceN(1));
@@ -98,7 +106,7 @@ void TForm1::buildEditorPanel() {
     place(DBEdit20, 296, 160, 385, 21);
     setFieldColor(DBEdit20, clSilver);
 
-    Label20 = editorLabel(Panel2, "Label20", QStringLiteral("Fiyatı ($) :"), 247, 187);
+    Label20 = fieldCaption(Panel2, "Label20", QStringLiteral("Fiyatı ($) :"), 187);
     DBEdit21 = new DBEdit(Panel2);
     DBEdit21->setObjectName(QStringLiteral("DBEdit21"));
     DBEdit21->setDataSource(DataSourceN(1));
@@ -132,8 +140,7 @@ void TForm1::buildEditorPanel() {
 }
 
 void TForm1::Button1Click() {
-    Panel1->hide();
-    Panel2->show();
+    showPanel(Panel2);
     Label1->setText(QStringLiteral("İşlemci Modeli Sayısı: ") + QString::number(Tablo(1)->recordCount()));
 }
 
@@ -160,8 +167,7 @@ void TForm1::BitBtn1Click() {
     // here with the editor still open.
     PostPendingRecords();
 
-    Panel2->hide();
-    Panel1->show();
+    showPanel(Panel1);
     for (Query* query : m_tablo)
         query->close();
     for (const PartCategory& c : Categories) {
@@ -183,6 +189,8 @@ void TForm1::BitBtn1Click() {
         combo->setCurrentIndex(-1);
         combo->setEditText(QString::fromUtf16(c.placeholder));
     }
+    // The placeholders replaced the text the focused selector had selected.
+    focusFirstControl(Panel1);
 }
 
 void TForm1::SpeedButton1Click() {

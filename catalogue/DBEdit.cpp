@@ -46,10 +46,7 @@ bool DBEdit::editing() const {
 }
 
 void DBEdit::load() {
-    Query* q = query();
-    QString text;
-    if (q && q->isOpen() && q->fieldIndex(m_field) >= 0 && (!q->isEmpty() || editing()))
-        text = q->fieldText(m_field);
+    const QString text = recordText();
     m_modified = false;
     if (text != this->text()) {
         m_loading = true;
@@ -92,7 +89,56 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
                 return;
             }
     }
-    QLineEdit::keyPressEvent(event);
+    withRecordShown([&] { QLineEdit::keyPressEvent(event); });
+}
+
+QString DBEdit::recordText() const {
+    Query* q = query();
+    if (q && q->isOpen() && q->fieldIndex(m_field) >= 0 && (!q->isEmpty() || editing()))
+        return q->fieldText(m_field);
+    return {};
+}
+
+// The field may show a text that is not the record's (the "0" of a fresh quotation). An edit
+// always applies to the record's own value: the value comes in first, keeping a whole selection,
+// and if the input changed nothing the former text is shown again.
+void DBEdit::withRecordShown(const std::function<void()>& input) {
+    const QString shown = text();
+    if (m_modified || shown == recordText()) {
+        input();
+        return;
+    }
+    const bool wholeSelected = !shown.isEmpty() && selectedText() == shown;
+    const int cursor = cursorPosition();
+    load();
+    if (wholeSelected)
+        selectAll();
+    const QString loaded = text();
+    input();
+    if (!m_modified && text() == loaded) {
+        // Only the cursor moved or the text was selected: that stays, over the former text.
+        const bool selectedWhole = !loaded.isEmpty() && selectedText() == loaded;
+        m_loading = true;
+        setText(shown);
+        if (selectedWhole)
+            selectAll();
+        else
+            setCursorPosition(cursor);
+        m_loading = false;
+    }
+}
+
+void DBEdit::inputMethodEvent(QInputMethodEvent* event) {
+    withRecordShown([&] { QLineEdit::inputMethodEvent(event); });
+}
+
+void DBEdit::dropEvent(QDropEvent* event) {
+    withRecordShown([&] { QLineEdit::dropEvent(event); });
+}
+
+// The menu's paste and delete act on the record's value too.
+void DBEdit::contextMenuEvent(QContextMenuEvent* event) {
+    withRecordShown([&] { QLineEdit::contextMenuEvent(event); });
 }
 
 void DBEdit::onTextEdited(const QString& text) {

@@ -4,6 +4,7 @@
 #include "catalogue/DataSource.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace teklifo {
 
@@ -32,12 +33,17 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Query* query() const;
     bool editing() const;
     void load();
+    QString recordText() const;
+    void withRecordShown(const std::function<void()>& input);
     void pushToRecord();
     void onTextEdited(const QString& text);
 

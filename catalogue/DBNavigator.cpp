@@ -166,7 +166,8 @@ void DBNavigator::updateStates() {
     setEnabledIfChanged(m_buttons[Next], down);
     setEnabledIfChanged(m_buttons[Last], down);
     setEnabledIfChanged(m_buttons[Insert], canModify);
-    setEnabledIfChanged(m_buttons[Delete], canModify && !(q->bof() && q->eof()));
+    // A single row is at both ends at once and can still be deleted.
+    setEnabledIfChanged(m_buttons[Delete], canModify && !q->isEmpty());
     setEnabledIfChanged(m_buttons[Edit], canModify && !editing);
     setEnabledIfChanged(m_buttons[Post], canModify && editing);
     setEnabledIfChanged(m_buttons[Cancel], canModify && editing);
@@ -263,6 +264,9 @@ QImage DBNavigator::standardGlyph(Button which) {
 }
 
 void deleteWithConfirmation(Query* query) {
+    // Nothing to delete, nothing to ask; a closed query says so.
+    if (query->isEmpty())
+        return;
     if (messageDlg(QStringLiteral("Delete record?"), DialogType::Confirmation, Ok | Cancel) == Ok)
         query->deleteRecord();
 }

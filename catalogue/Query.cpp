@@ -146,9 +146,13 @@ void Query::close() {
     Q_EMIT recordChanged();
 }
 
-bool Query::isEmpty() const { return m_rows.empty(); }
+bool Query::isEmpty() const {
+    requireOpen();
+    return m_rows.empty();
+}
 
 int Query::recordCount() const {
+    requireOpen();
     return int(m_rows.size()) - (m_state == DataSetState::Insert ? 1 : 0);
 }
 
@@ -226,7 +230,12 @@ int Query::moveBy(int distance) {
 
 void Query::moveToIndex(int index) {
     requireOpen();
+    // The index names a row as shown now: dropping an unchanged new record above it moves it up.
+    const int pending = m_state == DataSetState::Insert ? m_current : -1;
+    const size_t shown = m_rows.size();
     checkBrowseMode();
+    if (pending >= 0 && m_rows.size() < shown && index > pending)
+        --index;
     if (index < 0 || index >= int(m_rows.size()))
         return;
     moveCursor(index, false, false);

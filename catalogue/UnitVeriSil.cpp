@@ -100,6 +100,7 @@ TFrmVeriSil::TFrmVeriSil(std::array<Query*, 19> queries, QWidget* parent)
         place(box, 16, 24 + 16 * i, 137, 17);
         m_checkBox[i] = box;
     }
+    shrinkFontToFit({m_checkBox.begin(), m_checkBox.end()});
 
     struct Command {
         FlatButton*& button;

@@ -114,6 +114,13 @@ void TFrmPrintAyar::LoadCompanyInfo() {
         m_edit[i]->setText(file.readString(kSection, text16(kFields[i].key), m_edit[i]->text()));
 }
 
+// A long detail shows its beginning, not the end a loaded or typed text leaves the cursor at.
+void TFrmPrintAyar::showEvent(QShowEvent* event) {
+    FixedDialog::showEvent(event);
+    for (QLineEdit* edit : m_edit)
+        edit->home(false);
+}
+
 void TFrmPrintAyar::SaveCompanyInfo() {
     IniFile file(CompanyFileName());
     QList<QPair<QString, QString>> values;

@@ -57,6 +57,9 @@ public:
     // first, and a close whose save failed goes ahead only when the user lets it.
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::array<QLineEdit*, FieldCount> m_edit{};
     std::array<QLabel*, FieldCount> m_label{};

@@ -71,7 +71,8 @@ ReportLabel* placeLabel(ReportBand* band, const QString& name, ReportAnchor anch
 
 } // namespace
 
-TFrmPrint::TFrmPrint(QWidget* parent) : QWidget(parent) {
+// A window of its own that is never shown: as a child it would sit on the main window.
+TFrmPrint::TFrmPrint(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("FrmPrint"));
     m_report = new Report(this);
     m_report->setObjectName(QStringLiteral("QuickRep1"));

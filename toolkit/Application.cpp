@@ -4,12 +4,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QLocale>
+#include <QWidget>
 
 namespace teklifo {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // The name only: a display name would be appended to every title bar by the window system.
     setApplicationName(QStringLiteral("Teklifo"));
-    setApplicationDisplayName(QStringLiteral("Teklifo"));
     setQuitOnLastWindowClosed(true);
     // The program is made for Turkish; a machine without a chosen locale gets the Turkish one.
     if (QLocale().language() == QLocale::C)
@@ -35,7 +36,25 @@ void Application::runIdle() {
 
 void Application::onAboutToBlock() { runIdle(); }
 
+// Keys and typed text go only to a control the user can see.
+static bool isInputToHiddenWidget(QObject* receiver, const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+        break;
+    default:
+        return false;
+    }
+    // A control on a hidden panel of a shown window; windows not shown at all are left alone.
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    return widget && !widget->isVisible() && widget->window()->isVisible();
+}
+
 bool Application::notify(QObject* receiver, QEvent* event) {
+    if (isInputToHiddenWidget(receiver, event))
+        return true;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "toolkit/Controls.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -69,6 +71,21 @@ QFont windowFont() {
 
 void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(left, top, width, height);
+}
+
+void shrinkFontToFit(const QList<QWidget*>& widgets) {
+    if (widgets.isEmpty())
+        return;
+    QFont font = widgets.front()->font();
+    const auto tooWide = [&] {
+        return std::any_of(widgets.begin(), widgets.end(), [](const QWidget* w) { return w->sizeHint().width() > w->width(); });
+    };
+    constexpr qreal smallest = 6;
+    while (tooWide() && font.pointSizeF() > smallest) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+        for (QWidget* w : widgets)
+            w->setFont(font);
+    }
 }
 
 } // namespace teklifo

@@ -54,4 +54,8 @@ QFont windowFont();
 // Places a widget at a position and size in its parent.
 void place(QWidget* widget, int left, int top, int width, int height);
 
+// Where the window font is wider than the one the layout was drawn for, a family of controls of
+// fixed width shares one slightly smaller size at which every caption fits.
+void shrinkFontToFit(const QList<QWidget*>& widgets);
+
 } // namespace teklifo

@@ -21,13 +21,32 @@ FixedDialog::FixedDialog(const QString& objectName, const QString& caption, int 
     m_client->setGeometry(margin, margin, clientWidth, clientHeight);
 }
 
+static QMargins frameMargins(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Places are those of the window with its frame, centred over the main window unless fixed. The
+// client area is then put inside the frame explicitly: a move() of a window shown before counted
+// the frame twice and let the dialog creep down at every showing.
 void FixedDialog::showEvent(QShowEvent* event) {
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    // Before the first showing the frame is not known yet; the main window's, drawn by the same
+    // window manager, stands in for it.
+    QMargins frame = frameMargins(this);
+    if (frame.isNull() && owner)
+        frame = frameMargins(owner);
+    QPoint position = frameGeometry().topLeft();
     if (m_screenPosition) {
-        move(*m_screenPosition);
-    } else if (QWidget* owner = parentWidget()) {
+        position = *m_screenPosition;
+    } else if (owner) {
         const QRect area = owner->frameGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        const QSize outer = size().grownBy(frame);
+        position = area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
     }
+    setGeometry(QRect(position + QPoint(frame.left(), frame.top()), size()));
     QDialog::showEvent(event);
 }
 

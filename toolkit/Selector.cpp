@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QStringListModel>
 #include <algorithm>
+#include <cstdlib>
 
 namespace teklifo {
 
@@ -41,6 +42,47 @@ Selector::Selector(QWidget* parent) : QComboBox(parent) {
 
     connect(this, qOverload<int>(&QComboBox::activated), this, &Selector::picked);
     connect(edit, &QLineEdit::textEdited, this, &Selector::edited);
+    // The wheel must not pull the focus in: an unfocused selector leaves it to the window.
+    setFocusPolicy(Qt::StrongFocus);
+    edit->installEventFilter(this);
+}
+
+void Selector::focusInEvent(QFocusEvent* event) {
+    QComboBox::focusInEvent(event);
+    // Closing the drop-down list keeps the text as the pick left it, and coming back from another
+    // window keeps the selection that was there; a click selects on release, after the press has
+    // placed the cursor.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    if (event->reason() == Qt::MouseFocusReason)
+        m_selectAllOnRelease = true;
+    else
+        lineEdit()->selectAll();
+}
+
+bool Selector::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_selectAllOnRelease) {
+        m_selectAllOnRelease = false;
+        // A drag that selected part of the text keeps it.
+        if (!lineEdit()->hasSelectedText())
+            lineEdit()->selectAll();
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void Selector::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_wheelRest += event->angleDelta().y();
+    while (std::abs(m_wheelRest) >= QWheelEvent::DefaultDeltasPerStep) {
+        const bool up = m_wheelRest > 0;
+        m_wheelRest += up ? -QWheelEvent::DefaultDeltasPerStep : QWheelEvent::DefaultDeltasPerStep;
+        QKeyEvent step(QEvent::KeyPress, up ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+        keyPressEvent(&step);
+    }
 }
 
 void Selector::watchModel() const {

@@ -31,6 +31,12 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Focus selects the whole text, as an edit box does, so the first key starts type-ahead.
+    void focusInEvent(QFocusEvent* event) override;
+    // Only a focused selector takes the wheel, one entry a notch as the arrow keys; otherwise the
+    // wheel belongs to the window and never changes a pick by accident.
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool typeAhead(const QString& typed);
@@ -44,6 +50,8 @@ private:
     mutable std::vector<quint64> m_heads;
     mutable bool m_indexValid = false;
     mutable QPointer<QAbstractItemModel> m_watched;
+    bool m_selectAllOnRelease = false;
+    int m_wheelRest = 0;
 };
 
 } // namespace teklifo
