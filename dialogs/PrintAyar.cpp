@@ -114,11 +114,17 @@ void TFrmPrintAyar::LoadCompanyInfo() {
         m_edit[i]->setText(file.readString(kSection, text16(kFields[i].key), m_edit[i]->text()));
 }
 
-// A long detail shows its beginning, not the end a loaded or typed text leaves the cursor at.
+// A long detail shows its beginning, not the end a loaded or typed text leaves the cursor at. The
+// field with the focus has its text selected as entering it does, from the end back to the start
+// so that the start is what shows.
 void TFrmPrintAyar::showEvent(QShowEvent* event) {
     FixedDialog::showEvent(event);
-    for (QLineEdit* edit : m_edit)
-        edit->home(false);
+    for (QLineEdit* edit : m_edit) {
+        if (edit == focusWidget() && !edit->text().isEmpty())
+            edit->setSelection(int(edit->text().size()), -int(edit->text().size()));
+        else
+            edit->home(false);
+    }
 }
 
 void TFrmPrintAyar::SaveCompanyInfo() {

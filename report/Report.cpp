@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -34,10 +35,27 @@ struct MmScale {
     QRectF rect(const QRectF& mm) const { return {mm.x() * x, mm.y() * y, mm.width() * x, mm.height() * y}; }
 };
 
+// Width of a text in millimetres, measured at the PDF's resolution where widths are not rounded.
+qreal textWidthMm(const ReportFont& style, const QString& text) {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(qRound(kPdfResolution / 0.0254));
+        image.setDotsPerMeterY(qRound(kPdfResolution / 0.0254));
+        return image;
+    }();
+    const QFontMetricsF metrics(deviceFont(style), &device);
+    return metrics.horizontalAdvance(text) * 25.4 / device.logicalDpiX();
+}
+
 void paintLabel(QPainter& painter, const MmScale& scale, const ReportLabelData& label) {
     const QFont font = deviceFont(label.font);
     const QFontMetricsF metrics(font, painter.device());
-    const qreal width = metrics.horizontalAdvance(label.text);
+    QString text = label.text;
+    qreal width = metrics.horizontalAdvance(text);
+    if (label.maxWidth > 0 && width > label.maxWidth * scale.x) {
+        text = metrics.elidedText(text, Qt::ElideRight, label.maxWidth * scale.x);
+        width = metrics.horizontalAdvance(text);
+    }
     const qreal anchor = label.anchorX * scale.x;
     qreal left = anchor;
     if (label.anchor == ReportAnchor::Right)
@@ -51,7 +69,7 @@ void paintLabel(QPainter& painter, const MmScale& scale, const ReportLabelData& 
     painter.setFont(font);
     painter.setPen(label.font.color);
     // The top of the ascent box stands at the label's top, as on the screen.
-    painter.drawText(QPointF(left, top + metrics.ascent()), label.text);
+    painter.drawText(QPointF(left, top + metrics.ascent()), text);
 }
 
 void paintShape(QPainter& painter, const MmScale& scale, const ReportShapeData& shape) {
@@ -105,8 +123,29 @@ void ReportLabel::setText(const QString& text) {
     emit textChanged(text);
 }
 
+void ReportLabel::setRightNeighbour(const ReportLabel* neighbour, qreal gap) {
+    m_rightNeighbour = neighbour;
+    m_neighbourGap = gap;
+}
+
+qreal ReportLabel::textLeft() const {
+    const qreal width = textWidthMm(m_data.font, m_data.text);
+    switch (m_data.anchor) {
+    case ReportAnchor::Right:
+        return m_data.anchorX - width;
+    case ReportAnchor::Center:
+        return m_data.anchorX - width / 2;
+    default:
+        return m_data.anchorX;
+    }
+}
+
 ReportPageItem ReportLabel::pageItem(QPointF origin) const {
     ReportLabelData placed = m_data;
+    if (m_rightNeighbour && !m_rightNeighbour->text().isEmpty()) {
+        const qreal room = std::max<qreal>(m_rightNeighbour->textLeft() - m_neighbourGap - m_data.anchorX, 0.1);
+        placed.maxWidth = placed.maxWidth > 0 ? std::min(placed.maxWidth, room) : room;
+    }
     placed.anchorX += origin.x();
     placed.top += origin.y();
     return placed;

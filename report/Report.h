@@ -38,6 +38,8 @@ struct ReportLabelData {
     qreal height = 0; // 0: one line of the label's font
     ReportFont font;
     bool transparent = false;
+    // The widest the label may grow, 0 for no limit; a longer text ends in "…" at that width.
+    qreal maxWidth = 0;
 };
 
 // A rectangle as it goes onto paper; lengths in millimetres.
@@ -87,6 +89,13 @@ public:
     bool isTransparent() const { return m_data.transparent; }
     void setTransparent(bool transparent) { m_data.transparent = transparent; }
 
+    // A long text is cut off with "…" where its place ends: at most width millimetres, and for a
+    // left-anchored label also gap millimetres before the text of a right-anchored neighbour.
+    void setMaxWidth(qreal width) { m_data.maxWidth = width; }
+    void setRightNeighbour(const ReportLabel* neighbour, qreal gap);
+    // The left edge of the text on the band, in millimetres.
+    qreal textLeft() const;
+
     ReportPageItem pageItem(QPointF origin) const override;
 
 signals:
@@ -94,6 +103,8 @@ signals:
 
 private:
     ReportLabelData m_data;
+    const ReportLabel* m_rightNeighbour = nullptr;
+    qreal m_neighbourGap = 0;
 };
 
 // A rectangle with a thin black outline, white or black inside.

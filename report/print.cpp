@@ -15,6 +15,10 @@ constexpr qreal kRowColonLeft = 44.45;
 constexpr qreal kModelLeft = 46.57;
 constexpr qreal kPriceRight = 171.98;
 constexpr qreal kAmountRight = 176.21; // the "$" signs and the totals end here
+constexpr qreal kPriceColumnLeft = 165.10; // where the price column's heading begins
+constexpr qreal kFrameRight = kTableLeft + kTableWidth;
+constexpr qreal kNameCentre = 96.71;
+constexpr qreal kTextInset = 1.0; // what a long text keeps clear of a frame or its neighbour
 constexpr qreal kLineHeight = 4.50;
 constexpr qreal kLargeLineHeight = 6.09;
 
@@ -90,8 +94,10 @@ void TFrmPrint::buildTitleBand() {
     const ReportFont caption = arial(9, true);
 
     new ReportShape(band, {}, QRectF(kTableLeft, 23.28, kTableWidth, 8.73));
-    m_labelF = placeLabel(band, QStringLiteral("LabelF"), ReportAnchor::Center, 96.71, 24.61, arial(14, true),
+    m_labelF = placeLabel(band, QStringLiteral("LabelF"), ReportAnchor::Center, kNameCentre, 24.61, arial(14, true),
                           QStringLiteral("LabelF"), kLargeLineHeight);
+    // Centred off the middle of its frame: the nearer edge, on the right, bounds the name.
+    m_labelF->setMaxWidth(2 * (kFrameRight - kNameCentre - kTextInset));
 
     std::size_t index = 0;
     for (const CompanyLine& line : kCompanyLines) {
@@ -100,6 +106,7 @@ void TFrmPrint::buildTitleBand() {
         placeLabel(band, {}, ReportAnchor::Left, line.colonLeft, line.top, caption, QStringLiteral(":"));
         ReportLabel* label =
             placeLabel(band, name, ReportAnchor::Left, line.labelLeft, line.top, m_report->font(), name);
+        label->setMaxWidth(kFrameRight - kTextInset - line.labelLeft);
         if (index < m_labelFN.size())
             m_labelFN[index] = label;
         else
@@ -109,7 +116,7 @@ void TFrmPrint::buildTitleBand() {
 
     new ReportShape(band, {}, QRectF(kTableLeft, 71.17, kTableWidth, 5.56), true);
     const ReportFont heading = arial(9, true, Qt::white);
-    for (const auto& [left, title] : {std::pair{18.79, u"MARKA / SİSTEM"}, std::pair{165.10, u"TUTARI"}})
+    for (const auto& [left, title] : {std::pair{18.79, u"MARKA / SİSTEM"}, std::pair{kPriceColumnLeft, u"TUTARI"}})
         placeLabel(band, {}, ReportAnchor::Left, left, 71.70, heading, utf16Text(title))
             ->setTransparent(true);
 }
@@ -135,6 +142,9 @@ void TFrmPrint::buildDetailBand() {
         const QString priceName = modelName + QLatin1Char('_');
         m_price[row] =
             placeLabel(band, priceName, ReportAnchor::Right, kPriceRight, top, regular9, priceName);
+        // A long model text stops short of the price column, and of a price wider than that column.
+        m_model[row]->setMaxWidth(kPriceColumnLeft - kTextInset - kModelLeft);
+        m_model[row]->setRightNeighbour(m_price[row], kTextInset);
         placeLabel(band, {}, ReportAnchor::Right, kAmountRight, top, regular9, QStringLiteral("$"));
     }
 

@@ -167,6 +167,27 @@ TEST_F(CompanyDialog, FirstRunShowsThePresetsAndClosingCreatesTheFile) {
     EXPECT_EQ(QDir(companyDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"PcFirma.ssd"});
 }
 
+// Each field shows the beginning of its text when the dialog opens, also after typing at the end
+// of a long detail; the dialog opens at the same place every time.
+TEST_F(CompanyDialog, OpensWithEveryFieldShowingItsBeginning) {
+    start();
+    QPoint firstPlace;
+    for (int showing = 1; showing <= 3; ++showing) {
+        SCOPED_TRACE(showing);
+        whileOpen([&](TFrmPrintAyar* d) {
+            for (int n = 1; n <= TFrmPrintAyar::FieldCount; ++n)
+                EXPECT_EQ(d->Edit(n)->cursorPosition(), 0) << n;
+            if (showing == 1)
+                firstPlace = d->frameGeometry().topLeft();
+            EXPECT_EQ(d->frameGeometry().topLeft(), firstPlace);
+            d->Edit(2)->setFocus();
+            d->Edit(2)->end(false);
+            QTest::keyClicks(d->Edit(2), " Kat 3 Daire 12");
+            d->SpeedButton1->click();
+        });
+    }
+}
+
 TEST_F(CompanyDialog, TheFileIsReadOnceAtStartAndRewrittenInPlaceOnClose) {
     // Edited by hand: one key empty, one missing, one with other case and quotes, one too long,
     // a foreign key and section that must survive.

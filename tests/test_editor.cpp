@@ -321,6 +321,90 @@ TEST_F(EditorTest, APendingEditSurvivesCategoryChanges) {
     EXPECT_EQ(stored("islemci")[2].parca.toString(), "Celeron") << "nothing saved";
 }
 
+// The "0" the fields show after start-up and "Pc Hazırla" is never stored: a key that edits applies
+// to the record's own value; a key that only moves the cursor leaves the "0" shown.
+TEST_F(EditorTest, TypingOverTheZeroEditsTheRecordsOwnValue) {
+    struct Case {
+        const char* name;
+        int category;      // chosen before "Pc Hazırla", so the fields show "0" for it
+        bool price;        // the price field instead of the model field
+        bool selectAll;    // Ctrl+A first: the typed text replaces the value
+        const char* typed;
+        int row;           // the stored row that receives it
+        const char* field; // what it holds then
+    };
+    const Case cases[] = {
+        {"append to the model", 1, false, false, "X", 2, "CeleronX"},
+        {"replace the model", 1, false, true, "Sempron", 2, "Sempron"},
+        {"append to the price", 1, true, false, "5", 2, "505"},
+        {"a new model in an empty category", 5, false, false, "Sony", 0, "Sony"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        enterEditor();
+        choose(c.category);
+        form->BitBtn1->click();
+        enterEditor();
+        QLineEdit* field = c.price ? form->DBEdit21 : form->DBEdit20;
+        ASSERT_EQ(field->text(), "0");
+        field->setFocus();
+        field->setCursorPosition(1);
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_End);
+        EXPECT_EQ(field->text(), "0") << "moving the cursor is no edit";
+        EXPECT_EQ(form->Tablo(c.category)->state(), DataSetState::Browse);
+        if (c.selectAll)
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        click("BtnPost");
+        const auto rows = stored(c.category == 1 ? "islemci" : "floppy");
+        ASSERT_GT(rows.size(), c.row);
+        const QVariant value = c.price ? rows[c.row].fiyat : rows[c.row].parca;
+        EXPECT_EQ(value.toString(), QString::fromUtf8(c.field));
+        if (c.price) {
+            EXPECT_EQ(rows[c.row].parca.toString(), "Celeron") << "the other field kept its value";
+        }
+    }
+}
+
+// After "Pc Hazırla" the focus is on the quotation panel, in its first selector, and keys never
+// reach the editor's hidden fields; entering the editor puts the focus on the chooser.
+TEST_F(EditorTest, TheFocusGoesWithThePanelShown) {
+    enterEditor();
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioGroup1->button(0));
+    choose(18);
+    form->DBEdit20->setFocus();
+    form->BitBtn1->click();
+    EXPECT_EQ(QApplication::focusWidget(), form->ComboBox(1));
+    QTest::keyClicks(QApplication::focusWidget(), "ZZZ");
+    QTest::keyClicks(form->DBEdit20, "ZZZ");
+    EXPECT_EQ(form->Tablo(18)->state(), DataSetState::Browse);
+    EXPECT_EQ(form->DBEdit20->text(), "0");
+    form->Button1->click();
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioGroup1->button(17));
+    form->BitBtn1->click();
+    EXPECT_EQ(stored("kamera")[0].parca.toString(), "Canon");
+}
+
+// The only model of a category can be deleted with the navigator, whatever came before.
+TEST_F(EditorTest, TheOnlyModelCanBeDeleted) {
+    boxes.setAnswer("TAMAM");
+    enterEditor();
+    choose(18);
+    EXPECT_TRUE(nav("BtnDelete")->isEnabled()) << "after choosing the category";
+    form->BitBtn1->click();
+    enterEditor();
+    EXPECT_TRUE(nav("BtnDelete")->isEnabled()) << "after Pc Hazırla";
+    click("BtnEdit");
+    click("BtnCancel");
+    EXPECT_TRUE(nav("BtnDelete")->isEnabled()) << "after a cancelled edit";
+    click("BtnDelete");
+    EXPECT_TRUE(stored("kamera").isEmpty());
+    EXPECT_FALSE(nav("BtnDelete")->isEnabled()) << "nothing left to delete";
+}
+
 // "Pc Hazırla" re-reads the catalogue and starts a new, empty quotation; the VAT rate stays.
 TEST_F(EditorTest, PcHazirlaResetsTheWholeQuotation) {
     QComboBox* processor = form->ComboBox(1);

@@ -351,6 +351,50 @@ TEST_F(GridTest, CtrlDeleteAsksFirst) {
     EXPECT_EQ(stored[1].parca.toString(), "Üç");
 }
 
+// The row clicked becomes current, also when the untouched new record above it is dropped first
+// (the rows after it move up as it goes) or one typed into is posted.
+TEST_F(GridTest, AClickSelectsTheRecordShownThereWhenANewRecordIsLeft) {
+    execOnCatalogue(dir.file("Data.mdb"), "INSERT INTO islemci (PARCA, FIYAT) VALUES ('Dört', 4)");
+    open("islemci");
+    struct Case {
+        int current;      // where the new record is started
+        bool typedInto;   // posted instead of dropped
+        int clickedRow;   // the row clicked while the new record is shown
+        QString expected; // the record that must become current
+    };
+    const Case cases[] = {
+        {1, false, 3, "Üç"},  // below the new record
+        {2, false, 0, "Bir"}, // above it: nothing moves
+        {1, true, 3, "Üç"},   // a posted record keeps its row
+    };
+    for (const Case& c : cases) {
+        open("islemci");
+        query.moveToIndex(c.current);
+        query.insert();
+        if (c.typedInto)
+            query.setFieldValue("PARCA", "Yeni");
+        ASSERT_EQ(query.rowCount(), 5);
+        ASSERT_EQ(query.displayText(c.clickedRow, "PARCA"), c.expected);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->rowRect(c.clickedRow).center());
+        EXPECT_EQ(query.fieldText("PARCA"), c.expected) << c.current << " " << c.clickedRow;
+        EXPECT_EQ(query.state(), DataSetState::Browse);
+    }
+    // Starting over: the posted record stays in the file and nothing else changed.
+    EXPECT_EQ(readTable(dir.file("Data.mdb"), "islemci").size(), 5);
+}
+
+// On an empty query (and a closed one) Ctrl+Delete does nothing, as the disabled delete button.
+TEST_F(GridTest, CtrlDeleteOnAnEmptyQueryAsksNothing) {
+    MessageBoxWatcher boxes("TAMAM");
+    for (bool closed : {false, true}) {
+        open("anakart");
+        if (closed)
+            query.close();
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_TRUE(boxes.seen().isEmpty()) << closed;
+    }
+}
+
 TEST_F(GridTest, LeavingTheGridDropsAnUntouchedNewRecordOnly) {
     query.insert();
     other->setFocus();

@@ -209,6 +209,67 @@ TEST_F(Quotation, ArrowKeysOnTheClosedSelectorPick) {
     EXPECT_EQ(price(2)->text(), "0,5");
 }
 
+// A selector without the focus leaves the wheel to the window; with the focus a notch steps one
+// entry as the arrow keys do (half notches add up).
+TEST_F(Quotation, TheWheelPicksOnlyInTheFocusedSelector) {
+    const auto wheel = [](QWidget* target, int delta) {
+        const QPointF at(20, 10);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+        runIdle();
+        return event.isAccepted();
+    };
+    combo(1)->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(wheel(combo(2), -120));
+    EXPECT_EQ(combo(2)->currentText(), placeholder(2));
+    EXPECT_EQ(text("Edit1"), "0 $");
+    EXPECT_EQ(QApplication::focusWidget(), combo(1)) << "the wheel does not take the focus";
+
+    combo(2)->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(wheel(combo(2), -120));
+    EXPECT_EQ(combo(2)->currentText(), "Asus");
+    wheel(combo(2), -60);
+    EXPECT_EQ(combo(2)->currentText(), "Asus");
+    wheel(combo(2), -60);
+    EXPECT_EQ(combo(2)->currentText(), "Biostar");
+    EXPECT_EQ(text("Edit1"), "1.235 $");
+    wheel(combo(2), 120);
+    EXPECT_EQ(combo(2)->currentText(), "Asus");
+    EXPECT_EQ(price(2)->text(), "0,5");
+}
+
+// Whenever a selector takes the focus its whole text is selected, so that the first key starts
+// type-ahead: at start-up, by Tab, by a click and on the return from the editor.
+TEST_F(Quotation, TheFocusSelectsTheWholeSelectorText) {
+    const auto selectedWhole = [](QComboBox* c) { return c->lineEdit()->selectedText() == c->currentText(); };
+    EXPECT_EQ(QApplication::focusWidget(), combo(1)) << "at start-up";
+    EXPECT_TRUE(selectedWhole(combo(1)));
+    keys("c");
+    EXPECT_EQ(combo(1)->currentText(), "celeron"); // as typed, completed
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), combo(2));
+    EXPECT_TRUE(selectedWhole(combo(2))) << "by Tab";
+
+    QLineEdit* edit = combo(3)->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() / 2, edit->height() / 2));
+    EXPECT_EQ(QApplication::focusWidget(), combo(3));
+    EXPECT_TRUE(selectedWhole(combo(3))) << "by a click";
+    keys("kin");
+    EXPECT_EQ(combo(3)->currentText(), "kingston");
+    // A second click in the focused selector places the cursor as usual.
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(2, edit->height() / 2));
+    EXPECT_FALSE(edit->hasSelectedText());
+
+    form->Button1->click();
+    form->BitBtn1->click();
+    EXPECT_EQ(QApplication::focusWidget(), combo(1)) << "back from the editor";
+    EXPECT_TRUE(selectedWhole(combo(1)));
+    keys("s");
+    EXPECT_EQ(combo(1)->currentText(), "sempron");
+}
+
 // Each case starts on a fresh program and types keys into ComboBox3, whose list is
 // DDR 256, ddr 512, DDR2 1GB, Intel, ıslak, İnce, Kingston, kingston.
 struct TypingCase {

@@ -411,6 +411,77 @@ TEST_F(ReportPage, AnchorsHoldWhateverTheLengthOfTheText) {
         expectPlaced(againWords, label);
 }
 
+// Texts too long for their places end in "…" where the place ends: a model text before its
+// price, the company name and details inside their frame.
+TEST_F(ReportPage, LongTextsAreCutAtTheEdgeOfTheirPlace) {
+    TFrmPrint page;
+    const QString model = QStringLiteral("Çok uzun bir model adı ").repeated(14).left(300);
+    const QString company = QStringLiteral("Uzun Firma Adı Ltd. Şti. ").repeated(8).left(200);
+    ASSERT_EQ(model.size(), 300);
+    page.LabelN(1)->setText(model);
+    page.LabelN_(1)->setText(QStringLiteral("999"));
+    page.LabelN(2)->setText(model);
+    page.LabelN_(2)->setText(QString());
+    page.LabelN(3)->setText(model);
+    page.LabelN_(3)->setText(QStringLiteral("123.456.789.012"));
+    page.LabelF()->setText(company);
+    page.LabelFN(1)->setText(company);
+    const QString file = dir->filePath(QStringLiteral("uzun.pdf"));
+    ASSERT_TRUE(page.renderToPdf(file));
+    const std::vector<Word> all = readWords(file);
+
+    const double frameLeft = kBandLeft + 10.58;
+    const double frameRight = kBandLeft + 10.58 + 169.60;
+    const double modelLeft = kBandLeft + 46.57;
+    const auto wordsIn = [&](double top, double height, double fromX) {
+        std::vector<Word> found;
+        for (const Word& w : all)
+            if (w.box.center().y() > top && w.box.center().y() < top + height && w.box.left() > fromX - 0.3)
+                found.push_back(w);
+        std::sort(found.begin(), found.end(), [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
+        return found;
+    };
+
+    struct Row {
+        double top;
+        double limit; // where the model text must have ended
+    };
+    const auto priceIn = [&](double top, const QString& text) {
+        const std::vector<Word> line = wordsIn(top, 4.5, modelLeft);
+        const auto price = std::find_if(line.begin(), line.end(), [&](const Word& w) { return w.text == text; });
+        EXPECT_NE(price, line.end()) << text.toStdString();
+        if (price == line.end())
+            return QRectF();
+        EXPECT_NEAR(price->box.right(), kBandLeft + 171.98, kTolerance) << "the price keeps its anchor";
+        return price->box;
+    };
+    const QRectF price = priceIn(kDetailTop + 1.32, QStringLiteral("999"));
+    const QRectF widePrice = priceIn(kDetailTop + 2 * 6.35 + 1.32, QStringLiteral("123.456.789.012"));
+    // The price column begins with its heading; a wide price pushes the limit further left.
+    const double priceColumn = kBandLeft + 165.10;
+    for (const Row& row : {Row{kDetailTop + 1.32, std::min(price.left(), priceColumn)},
+                           Row{kDetailTop + 6.35 + 1.32, priceColumn},
+                           Row{kDetailTop + 2 * 6.35 + 1.32, std::min(widePrice.left(), priceColumn)}}) {
+        std::vector<Word> text;
+        for (const Word& w : wordsIn(row.top, 4.5, modelLeft))
+            if (w.box.left() < row.limit)
+                text.push_back(w);
+        ASSERT_FALSE(text.empty());
+        EXPECT_TRUE(text.back().text.endsWith(QChar(0x2026))) << text.back().text.toStdString();
+        EXPECT_LT(text.back().box.right(), row.limit - 0.5);
+        EXPECT_GT(text.back().box.right(), row.limit - 15) << "the place is used, not cut short";
+    }
+
+    for (const Word& w : wordsIn(kTitleTop + 24.61, 6.09, 0)) {
+        EXPECT_GT(w.box.left(), frameLeft);
+        EXPECT_LT(w.box.right(), frameRight);
+    }
+    const std::vector<Word> details = wordsIn(kTitleTop + 33.60, 4.5, kBandLeft + 46.83);
+    ASSERT_FALSE(details.empty());
+    EXPECT_TRUE(details.back().text.endsWith(QChar(0x2026)));
+    EXPECT_LT(details.back().box.right(), frameRight);
+}
+
 TEST_F(ReportPage, ASecondRequestWhilePrintingIsRefusedAndTheFirstPageKeepsItsTexts) {
     TFrmPrint page;
     page.LabelFN(1)->setText(QStringLiteral("Eski Firma"));

@@ -109,7 +109,12 @@ TEST(StartUp, ShowsTheQuotationPanelOnTheCatalogue) {
         ASSERT_NE(client, nullptr);
         EXPECT_EQ(client->size(), w.client);
     }
-    EXPECT_NE(form->findChild<QWidget*>("FrmPrint"), nullptr);
+    // The report form only carries the page: a window of its own, never on the screen.
+    auto* report = form->findChild<QWidget*>("FrmPrint");
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isWindow());
+    EXPECT_FALSE(report->isVisible());
+    EXPECT_EQ(form->childAt(1, 1), nullptr) << "nothing sits on the window's corner";
 }
 
 struct Failure {
@@ -160,6 +165,19 @@ TEST(StartUp, EachFailureGivesOneErrorBoxAndTheWindowStillOpens) {
             EXPECT_EQ(form->DBEditN(position)->text() == "0", f.pricesZero);
         }
         EXPECT_EQ(form->DBEditN(1)->text(), f.openQueries ? "1" : "") << "what the completed steps left";
+
+        // The editor on what was left: a closed query says so instead of counting no models.
+        boxes.clear();
+        form->findChild<QToolButton*>("Button1")->click();
+        if (f.openQueries == 0) {
+            ASSERT_EQ(boxes.seen().size(), 1);
+            EXPECT_EQ(boxes.seen()[0].title, "Teklifo");
+            EXPECT_TRUE(boxes.seen()[0].text.contains("açık değil")) << boxes.seen()[0].text.toStdString();
+            EXPECT_EQ(form->findChild<QLabel*>("Label1")->text(), ".....");
+        } else {
+            EXPECT_TRUE(boxes.seen().isEmpty());
+            EXPECT_EQ(form->findChild<QLabel*>("Label1")->text(), "İşlemci Modeli Sayısı: 1");
+        }
     }
 }
 
