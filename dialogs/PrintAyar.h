@@ -31,7 +31,7 @@ QString CompanyFileName();
 QString companyFolderFor(const QString& programFolder);
 
 // Puts the company file elsewhere (tests keep theirs in a temporary folder, away from the
-// executables they share); an empty path goes back to the file beside the executable.
+// executables they share); an empty path goes back to the place CompanyFileName() chooses.
 void setCompanyFileName(const QString& path);
 
 // The company details dialog. Its six fields are the live company details of the run: read from
