@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace teklifo {
@@ -57,9 +59,19 @@ FlatButton* framedButton(QWidget* parent, const QString& name, const QString& ca
 
 } // namespace
 
+QString companyFolderFor(const QString& programFolder) {
+    // An installed program sits in a bin folder beside share/teklifo; root may write even to
+    // /usr/bin, so being writable alone does not make a folder a portable copy.
+    const QDir dir(programFolder);
+    const bool installed = dir.dirName() == u"bin" && dir.exists(QStringLiteral("../share/teklifo"));
+    if (!installed && QFileInfo(programFolder).isWritable()) return programFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/teklifo");
+}
+
 QString CompanyFileName() {
     if (!companyFileOverride().isEmpty()) return companyFileOverride();
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/PcFirma.ssd"));
+    return QDir::toNativeSeparators(companyFolderFor(QCoreApplication::applicationDirPath()) +
+                                    QStringLiteral("/PcFirma.ssd"));
 }
 
 void setCompanyFileName(const QString& path) {
@@ -128,6 +140,8 @@ void TFrmPrintAyar::showEvent(QShowEvent* event) {
 }
 
 void TFrmPrintAyar::SaveCompanyInfo() {
+    // The configuration folder may not exist before the first save; a failure shows in the write.
+    QDir().mkpath(QFileInfo(CompanyFileName()).absolutePath());
     IniFile file(CompanyFileName());
     QList<QPair<QString, QString>> values;
     for (int i = 0; i < FieldCount; ++i)

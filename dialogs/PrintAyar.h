@@ -22,12 +22,16 @@ struct CompanyInfo {
     QString representative;
 };
 
-// The full path of the company file: the folder of the executable followed by "PcFirma.ssd",
-// whatever the current directory.
+// The full path of the company file, whatever the current directory: "PcFirma.ssd" beside the
+// executable where that folder is writable (a portable copy); for an installed program, or where
+// the folder is read-only, in the user's configuration folder (~/.config/teklifo).
 QString CompanyFileName();
 
+// The folder of the company file for a program in programFolder.
+QString companyFolderFor(const QString& programFolder);
+
 // Puts the company file elsewhere (tests keep theirs in a temporary folder, away from the
-// executables they share); an empty path goes back to the file beside the executable.
+// executables they share); an empty path goes back to the place CompanyFileName() chooses.
 void setCompanyFileName(const QString& path);
 
 // The company details dialog. Its six fields are the live company details of the run: read from

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -386,6 +387,37 @@ TEST_F(CompanyDialog, AFailedSaveLeavesTheWholeFileAsItWas) {
     });
     restart();
     EXPECT_EQ(texts(dialog()), kNewDetails);
+}
+
+TEST_F(CompanyDialog, TheFirstSaveMakesTheFoldersOfTheCompanyFile) {
+    // A fresh account has no ~/.config/teklifo yet.
+    const QString deep = companyDir.filePath("config/teklifo/PcFirma.ssd");
+    setCompanyFileName(deep);
+    start();
+    whileOpen([](TFrmPrintAyar* d) { d->SpeedButton1->click(); });
+    EXPECT_EQ(readFile(deep), kPresetFile);
+}
+
+TEST(CompanyFileName, StaysBesideAPortableProgramAndGoesToTheConfigurationFolderWhenInstalled) {
+    QTemporaryDir root;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/teklifo";
+    ASSERT_TRUE(QDir(root.path()).mkpath("portable"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("usr/bin"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("usr/share/teklifo"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("build/bin"));
+    const struct {
+        const char* programFolder;
+        QString expected;
+    } cases[] = {
+        {"portable", root.filePath("portable")},
+        {"build/bin", root.filePath("build/bin")}, // a bin folder alone is no installation
+        {"usr/bin", config},                        // writable, but installed: also for root
+        {"missing", config},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.programFolder);
+        EXPECT_EQ(companyFolderFor(root.filePath(c.programFolder)), c.expected);
+    }
 }
 
 TEST(CompanyFileName, IsBesideTheExecutableWhateverTheCurrentDirectory) {

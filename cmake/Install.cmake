@@ -1,0 +1,69 @@
+# Install rules and the Debian package (CPack). Installed, Teklifo keeps nothing of the user's
+# under the prefix: the launcher teklifo-baslat runs the program in ~/Teklifo, and the company file
+# goes to ~/.config/teklifo because the program finds share/teklifo beside its bin folder.
+#   cmake --install <build> --prefix /usr/local     or     scripts/package (a .deb)
+include(GNUInstallDirs)
+
+set(TEKLIFO_APPSTREAM_ID "org.example.teklifo")
+set(TEKLIFO_HOMEPAGE "https://teklifo.example.org" CACHE STRING "The program's web site, as the about box shows it")
+# AppStream takes screenshots by web address only: this is where docs/screenshot.png is published.
+set(TEKLIFO_SCREENSHOT_URL "${TEKLIFO_HOMEPAGE}/docs/screenshot.png" CACHE STRING
+    "The web address of docs/screenshot.png for the AppStream metadata")
+set(TEKLIFO_RELEASE_DATE "2026-12-13")
+
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(generated ${PROJECT_BINARY_DIR}/packaging)
+
+install(TARGETS teklifo teklifo-katalog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${packaging}/teklifo-baslat DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/Btn DESTINATION ${CMAKE_INSTALL_DATADIR}/teklifo)
+install(FILES ${packaging}/teklifo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/icon/teklifo-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME teklifo.png)
+endforeach()
+
+# The screenshot's size goes into the metadata, read from the picture itself.
+file(READ ${PROJECT_SOURCE_DIR}/docs/screenshot.png png_header LIMIT 24 HEX)
+string(SUBSTRING "${png_header}" 32 8 width_hex)
+string(SUBSTRING "${png_header}" 40 8 height_hex)
+math(EXPR TEKLIFO_SCREENSHOT_WIDTH "0x${width_hex}")
+math(EXPR TEKLIFO_SCREENSHOT_HEIGHT "0x${height_hex}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/screenshot.png)
+configure_file(${packaging}/teklifo.metainfo.xml.in ${generated}/${TEKLIFO_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${generated}/${TEKLIFO_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Manual pages are installed compressed, as Debian wants them.
+add_custom_command(OUTPUT ${generated}/teklifo-katalog.1.gz
+                   COMMAND gzip -9 -n -c ${packaging}/teklifo-katalog.1 > ${generated}/teklifo-katalog.1.gz
+                   DEPENDS ${packaging}/teklifo-katalog.1 VERBATIM)
+add_custom_target(teklifo-manpage ALL DEPENDS ${generated}/teklifo-katalog.1.gz)
+install(FILES ${generated}/teklifo-katalog.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME teklifo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Teklifo")
+set(CPACK_PACKAGE_CONTACT "Teklifo <teklifo@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Toplama bilgisayar için fiyat teklifi hazırlar")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Toplama bilgisayar için fiyat teklifi hazırlar
+Teklifo, siparişe göre bilgisayar toplayan bayiler içindir: on dokuz kategoride parça
+modellerinin dolar fiyat listesi, KDV'siz ve KDV'li toplam, TL/YTL çevirisi ve firma
+bilgileriyle başlayan A4 teklif çıktısı. teklifo-katalog aracı kataloğu oluşturur ve
+CSV dosyalarıyla alıp yazar.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TEKLIFO_HOMEPAGE})
+# Library dependencies come from dpkg-shlibdeps; the printed page's Arial is Liberation Sans,
+# and Qt's Wayland plugin spares a Wayland desktop the detour through XWayland.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+include(CPack)
+
+if(TEKLIFO_TESTS AND NOT TEKLIFO_SANITIZE)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/package ${PROJECT_BINARY_DIR}/tests/package)
+endif()

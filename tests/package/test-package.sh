@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: made by CPack from this build, checked with Debian's own
+# tools, unpacked into a temporary root and started there through the menu's launcher, twice,
+# with a fresh HOME and the probe (probe.cpp) reporting from inside the program.
+# Usage: test-package.sh BUILD_DIR SOURCE_DIR PROBE_LIBRARY
+set -euo pipefail
+export LC_ALL=C.UTF-8
+build=$(realpath "$1") source=$(realpath "$2") probe=$(realpath "$3")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "HATA: $*" >&2
+    exit 1
+}
+expect_line() { # FILE LINE: the file holds the whole line
+    grep -qxF -- "$2" "$1" || { cat "$1" >&2; fail "'$2' bekleniyordu"; }
+}
+
+# --- the package
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack"; }
+debs=("$work"/out/teklifo_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then fail "tek bir .deb bekleniyordu: ${debs[*]}"; fi
+deb=${debs[0]}
+echo "paket: $(basename "$deb"), $(stat -c %s "$deb") bayt"
+
+dpkg-deb --info "$deb" >"$work/info"
+expect_line "$work/info" " Package: teklifo"
+expect_line "$work/info" " Architecture: $(dpkg --print-architecture)"
+# dpkg-shlibdeps found the libraries the programs link to.
+depends=$(sed -n 's/^ Depends: //p' "$work/info")
+for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libsqlcipher0; do
+    [[ ", $depends," == *", $library "* ]] || fail "Depends: $library yok ($depends)"
+done
+
+# Exactly these files, owned by root, programs executable, nothing else (no test programs).
+{
+    printf '%s\n' ./usr/bin/teklifo ./usr/bin/teklifo-baslat ./usr/bin/teklifo-katalog \
+        ./usr/share/applications/teklifo.desktop \
+        ./usr/share/man/man1/teklifo-katalog.1.gz \
+        ./usr/share/metainfo/org.example.teklifo.metainfo.xml
+    for size in 16 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x$size/apps/teklifo.png"; done
+    for picture in "$source"/assets/Btn/*.bmp; do echo "./usr/share/teklifo/Btn/$(basename "$picture")"; done
+} | sort >"$work/expected"
+dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort -k3 >"$work/contents"
+awk '{ print $3 }' "$work/contents" | diff -u "$work/expected" - || fail "paketin dosyaları beklenenden farklı"
+awk '$2 != "root/root" || ($3 ~ /usr\/bin\// ? $1 != "-rwxr-xr-x" : $1 != "-rw-r--r--")' "$work/contents" |
+    grep . && fail "sahibi ya da izinleri yanlış dosyalar"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for program in teklifo teklifo-katalog; do
+    file -b "$root/usr/bin/$program" | grep -q "not stripped" && fail "$program soyulmamış (strip)"
+done
+desktop-file-validate "$root/usr/share/applications/teklifo.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.teklifo.metainfo.xml" >"$work/appstream" 2>&1 ||
+    { cat "$work/appstream" >&2; fail "appstreamcli validate"; }
+expect_line "$root/usr/share/applications/teklifo.desktop" "Exec=teklifo-baslat"
+
+# The manual page names every command, option and category that --help names.
+katalog=$root/usr/bin/teklifo-katalog
+"$katalog" --help >"$work/help"
+MANWIDTH=200 man -l "$root/usr/share/man/man1/teklifo-katalog.1.gz" >"$work/man" 2>"$work/man.err"
+[ -s "$work/man.err" ] && { cat "$work/man.err" >&2; fail "man sayfası uyarı verdi"; }
+for word in init demo import export hepsi $(grep -oE -- '--[a-z-]+|-h\b' "$work/help" | sort -u); do
+    grep -qF -- "$word" "$work/man" || fail "man sayfasında '$word' yok"
+done
+categories() { grep -oE '\b[0-9]{1,2} [a-z]+[,.]' "$1" | tr -d ',.'; }
+diff <(categories "$work/help") <(categories "$work/man") || fail "man sayfasının kategorileri --help'ten farklı"
+
+# --- the first run: a fresh account
+home=$work/home
+mkdir -p "$home" "$work/runtime"
+chmod 700 "$work/runtime"
+run() { # LOG [PROBE_FIRMA]: the launcher as the menu starts it
+    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen \
+        LD_PRELOAD="$probe" PROBE_FIRMA="${2:-}" timeout 60 "$root/usr/bin/teklifo-baslat" >"$1" 2>&1 ||
+        { cat "$1" >&2; fail "teklifo-baslat başarısız"; }
+    if grep -E '^probe: kutu:' "$1"; then fail "hata kutusu açıldı"; fi
+    expect_line "$1" "probe: ana pencere: Teklifo 2.7"
+}
+company="Yıldız Bilgisayar Ltd. Şti."
+run "$work/run1" "$company"
+data=$home/Teklifo
+expect_line "$work/run1" "probe: ComboBox1: 0 model"
+expect_line "$work/run1" "probe: firma kaydedildi: $company"
+for picture in "$source"/assets/Btn/*.bmp; do
+    cmp "$picture" "$data/Btn/$(basename "$picture")" || fail "düğme resmi kopyalanmadı: $picture"
+done
+"$katalog" export hepsi "$work/empty.csv" "$data/Data.mdb" >/dev/null
+[ "$(wc -l <"$work/empty.csv")" -eq 1 ] || fail "ilk çalışmanın kataloğu boş değil"
+# Installed, the company file lives in the configuration folder, never beside the program.
+ssd=$home/.config/teklifo/PcFirma.ssd
+iconv -f CP1254 -t UTF-8 "$ssd" | tr -d '\r' >"$work/ssd"
+expect_line "$work/ssd" "F.Adı=$company"
+[ ! -e "$root/usr/bin/PcFirma.ssd" ] || fail "PcFirma.ssd programın yanına yazıldı"
+
+# --- the second run: the dealer's catalogue and details stay; the package's pictures come back
+printf 'PARCA;FIYAT\nAMD Ryzen 5 7600;199,90\n' >"$work/model.csv"
+"$katalog" import islemci "$work/model.csv" "$data/Data.mdb" >/dev/null
+: >"$data/Btn/Post.bmp"
+run "$work/run2"
+expect_line "$work/run2" "probe: ComboBox1: 1 model"
+expect_line "$work/run2" "probe: firma: $company"
+"$katalog" export islemci "$work/kept.csv" "$data/Data.mdb" >/dev/null
+grep -q "AMD Ryzen 5 7600" "$work/kept.csv" || fail "ikinci çalışmada katalog kayboldu"
+cmp "$source/assets/Btn/Post.bmp" "$data/Btn/Post.bmp" || fail "düğme resmi yenilenmedi"
+echo "paket sınaması tamam"
