@@ -1,11 +1,10 @@
 #include "app/Unit1.h"
 
-#include "catalogue/Connection.h"
 #include "catalogue/DBEdit.h"
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
 #include "toolkit/Application.h"
-#include "toolkit/Collation.h"
+#include "text/Collation.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Glyphs.h"
 #include "toolkit/Guard.h"
@@ -37,24 +36,13 @@ static void paintGreyText(QLabel* label) {
     label->setPalette(pal);
 }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), m_connection(std::make_unique<Connection>()) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent), m_catalogue(new Catalogue(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Teklifo 2.7"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(windowFont());
     setFixedSize(706 + 20, 465 + 20);
-
-    for (const PartCategory& c : Categories) {
-        auto* query = new Query(m_connection.get(), this);
-        query->setObjectName(QStringLiteral("Tablo%1").arg(c.position));
-        query->setTableName(QString::fromLatin1(c.table));
-        m_tablo[c.position - 1] = query;
-        auto* source = new DataSource(this);
-        source->setObjectName(QStringLiteral("DataSource%1").arg(c.position));
-        source->setDataSet(query);
-        m_dataSource[c.position - 1] = source;
-    }
 
     Panel1 = new FramePanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -76,10 +64,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_connection(std::make_unique
 }
 
 TForm1::~TForm1() {
-    // Queries close before the connection goes.
-    for (Query* q : m_tablo)
-        delete q;
-    m_tablo.fill(nullptr);
+    // The catalogue goes before the controls bound to it.
+    delete m_catalogue;
 }
 
 void TForm1::setDialogs(TFrmCevir* cevir, TFrmHakkinda* hakkinda, TFrmPrint* print, TFrmPrintAyar* printAyar,
@@ -127,7 +113,7 @@ void TForm1::buildQuotationPanel() {
             pal.setColor(QPalette::Disabled, QPalette::Text, clGray);
             price->setPalette(pal);
         }
-        price->setDataSource(m_dataSource[i]);
+        price->setDataSource(DataSourceN(c.position));
         price->setDataField(QStringLiteral("FIYAT"));
         place(price, 476, top + 1, 41, 19);
         setFieldColor(price, clSilver);
@@ -313,7 +299,7 @@ void TForm1::setTabOrder() {
 // --- start-up
 
 void TForm1::FormCreate() {
-    for (Query* query : m_tablo)
+    for (Query* query : queries())
         query->open();
     FillComboBoxes();
     for (DBEdit* edit : m_dbEdit)
@@ -328,7 +314,7 @@ void TForm1::FormCreate() {
 void TForm1::FillComboBoxes() {
     for (const PartCategory& c : Categories) {
         QComboBox* combo = m_comboBox[c.position - 1];
-        QStringList texts = m_tablo[c.position - 1]->readToEnd(QStringLiteral("PARCA"));
+        QStringList texts = Tablo(c.position)->readToEnd(QStringLiteral("PARCA"));
         auto* model = qobject_cast<QStringListModel*>(combo->model());
         // Entries already listed stay; the list is always in alphabetical order.
         const QString text = combo->currentText();

@@ -151,7 +151,7 @@ void TForm1::RadioGroup1Click() {
 }
 
 void TForm1::PostPendingRecords() {
-    for (Query* query : m_tablo)
+    for (Query* query : queries())
         query->checkBrowseMode();
 }
 
@@ -162,14 +162,14 @@ void TForm1::BitBtn1Click() {
 
     Panel2->hide();
     Panel1->show();
-    for (Query* query : m_tablo)
+    for (Query* query : queries())
         query->close();
     for (const PartCategory& c : Categories) {
         QComboBox* combo = ComboBox(c.position);
         const QSignalBlocker block(combo);
         combo->clear();
     }
-    for (Query* query : m_tablo)
+    for (Query* query : queries())
         query->open();
     FillComboBoxes();
     for (const PartCategory& c : Categories)

@@ -2,7 +2,7 @@
 
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
-#include "toolkit/Application.h"
+#include "text/Locale.h"
 #include "toolkit/Guard.h"
 
 #include <QApplication>

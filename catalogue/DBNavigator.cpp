@@ -3,7 +3,7 @@
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
 #include "toolkit/Controls.h"
-#include "toolkit/Errors.h"
+#include "text/Errors.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
 

@@ -1,5 +1,6 @@
 #include "catalogue/UnitVeriSil.h"
 
+#include "catalogue/Catalogue.h"
 #include "catalogue/Query.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Glyphs.h"
@@ -23,7 +24,7 @@ struct CategoryTexts {
 };
 
 // Written separately from the captions: "Ana Kart" / "Anakart", "Hdd" / "HDD".
-const std::array<CategoryTexts, 19> categoryTexts = {{
+const std::array<CategoryTexts, CategoryCount> categoryTexts = {{
     {u"İşlemci Kayıtları", u"İşlemci kayıtları siliniyor..."},
     {u"Ana Kart Kayıtları", u"Anakart kayıtları siliniyor..."},
     {u"Ram Kayıtları", u"Ram kayıtları siliniyor..."},
@@ -84,15 +85,15 @@ protected:
 
 } // namespace
 
-TFrmVeriSil::TFrmVeriSil(std::array<Query*, 19> queries, QWidget* parent)
+TFrmVeriSil::TFrmVeriSil(Catalogue* catalogue, QWidget* parent)
     : FixedDialog(QStringLiteral("FrmVeriSil"), QStringLiteral("Veri Sil"), 278, 401, 6, parent),
-      m_queries(queries) {
+      m_catalogue(catalogue) {
     QWidget* area = client();
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Silinecek Kayıtları Seçin "), area);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     place(GroupBox1, 16, 8, 161, 337);
-    for (int i = 0; i < 19; ++i) {
+    for (int i = 0; i < CategoryCount; ++i) {
         auto* box = new QCheckBox(QString::fromUtf16(categoryTexts[i].caption), GroupBox1);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         // Worked with the mouse: out of the Tab key's cycle.
@@ -162,9 +163,9 @@ void TFrmVeriSil::BtnSilClick() {
     if (messageDlg(QStringLiteral("Bu işlem seçili verileri kalici olarak silecek. Emin misiniz ?"),
                    DialogType::Warning, Yes | No) != Yes)
         return;
-    for (int i = 0; i < 19; ++i) {
+    for (int i = 0; i < CategoryCount; ++i) {
         if (!m_checkBox[i]->isChecked()) continue;
-        Query* query = m_queries[i];
+        Query* query = m_catalogue->query(i + 1);
         query->first();
         setStatus(QString::fromUtf16(categoryTexts[i].progress));
         ProgressBar1->setMaximum(query->recordCount());

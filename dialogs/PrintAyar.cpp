@@ -2,7 +2,7 @@
 
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
-#include "toolkit/IniFile.h"
+#include "text/IniFile.h"
 #include "toolkit/MessageBox.h"
 
 #include <QCoreApplication>

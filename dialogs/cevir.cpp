@@ -3,7 +3,7 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/NumberText.h"
+#include "text/NumberText.h"
 #include "toolkit/ValidatedEdit.h"
 
 #include <QFrame>

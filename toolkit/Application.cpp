@@ -1,9 +1,9 @@
 #include "toolkit/Application.h"
 
+#include "text/Locale.h"
 #include "toolkit/Guard.h"
 
 #include <QAbstractEventDispatcher>
-#include <QLocale>
 
 namespace teklifo {
 
@@ -11,9 +11,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Teklifo"));
     setApplicationDisplayName(QStringLiteral("Teklifo"));
     setQuitOnLastWindowClosed(true);
-    // The program is made for Turkish; a machine without a chosen locale gets the Turkish one.
-    if (QLocale().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    useProgramLocale();
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &Application::onAboutToBlock);
 }
@@ -28,7 +26,6 @@ void Application::runIdle() {
     if (!m_idle || m_inIdle)
         return;
     m_inIdle = true;
-    ++m_passes;
     guarded(m_idle);
     m_inIdle = false;
 }
@@ -43,7 +40,5 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         return false;
     }
 }
-
-QLocale programLocale() { return QLocale(); }
 
 } // namespace teklifo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Errors.h"
+#include "text/Errors.h"
 
 #include <QString>
 #include <exception>

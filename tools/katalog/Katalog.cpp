@@ -1,9 +1,9 @@
 #include "tools/katalog/Katalog.h"
 
-#include "app/Categories.h"
-#include "catalogue/Connection.h"
-#include "toolkit/Errors.h"
-#include "toolkit/NumberText.h"
+#include "catalogue/Categories.h"
+#include "catalogue/Catalogue.h"
+#include "text/Errors.h"
+#include "text/NumberText.h"
 #include "tools/katalog/DemoData.h"
 
 #include <QDir>
@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sqlite3.h>
 
 namespace teklifo::katalog {
 
@@ -40,59 +39,22 @@ QString nameOf(int position) {
     return QString::fromUtf16(category(position).name);
 }
 
-struct CloseDatabase {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
-
 // The catalogue's password is the one the program connects with.
 QString password() {
     return Connection().password();
 }
 
-Database openCatalogue(const QString& path) {
-    return Database(Connection::openFile(path, password(), false));
+Connection openCatalogue(const QString& path) {
+    return Connection::openFile(path, password(), false);
 }
-
-void exec(sqlite3* db, const QString& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString reason = error ? QString::fromUtf8(error) : Connection::lastError(db);
-        sqlite3_free(error);
-        throw DatabaseError(reason);
-    }
-}
-
-// All or nothing: rolled back unless committed.
-class Transaction {
-public:
-    explicit Transaction(sqlite3* db) : m_db(db) { exec(db, QStringLiteral("BEGIN IMMEDIATE")); }
-    ~Transaction() {
-        if (m_db) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit() {
-        exec(m_db, QStringLiteral("COMMIT"));
-        m_db = nullptr;
-    }
-
-private:
-    sqlite3* m_db;
-};
 
 // A table the tool reads or writes must be there with both columns; SQLite's own messages
 // for that are English and name no category.
-void requireTable(sqlite3* db, int position) {
-    Statement info(db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(tableOf(position)));
-    bool any = false, parca = false, fiyat = false;
-    while (info.step()) {
-        any = true;
-        const QString column = info.column(1).toString();
-        parca = parca || column.compare(u"PARCA", Qt::CaseInsensitive) == 0;
-        fiyat = fiyat || column.compare(u"FIYAT", Qt::CaseInsensitive) == 0;
-    }
-    if (!any)
+void requireTable(const Connection& db, int position) {
+    const QStringList columns = db.engine().columnsOf(tableOf(position));
+    const bool parca = columns.contains(u"PARCA", Qt::CaseInsensitive);
+    const bool fiyat = columns.contains(u"FIYAT", Qt::CaseInsensitive);
+    if (columns.isEmpty())
         throw DatabaseError(QStringLiteral("Veritabanında '%1' tablosu yok (%2 kategorisi)")
                                 .arg(tableOf(position), nameOf(position)));
     if (!parca || !fiyat)
@@ -144,7 +106,7 @@ Model demoModel(int position, int index) {
     return {text, (whole * 10 + tenths[(h >> 8) % 5]) / 10.0};
 }
 
-void insertDemo(sqlite3* db, int perCategory) {
+void insertDemo(const Connection& db, int perCategory) {
     for (const PartCategory& c : Categories) {
         const int count = perCategory > 0 ? perCategory : defaultDemoCount(c.position);
         Statement insert(
@@ -193,12 +155,10 @@ void buildCatalogue(const QString& path, bool overwrite, std::optional<int> demo
                                                      : QFile::ReadOwner | QFile::WriteOwner |
                                                            QFile::ReadGroup | QFile::ReadOther);
     {
-        Database db(Connection::openFile(temporary, password(), true));
-        Transaction transaction(db.get());
-        for (const PartCategory& c : Categories)
-            exec(db.get(),
-                 QStringLiteral("CREATE TABLE \"%1\" (PARCA TEXT, FIYAT REAL)").arg(tableOf(c.position)));
-        if (demoCount) insertDemo(db.get(), *demoCount);
+        const Connection db = Connection::openFile(temporary, password(), true);
+        Transaction transaction(db);
+        Catalogue::createTables(db);
+        if (demoCount) insertDemo(db, *demoCount);
         transaction.commit();
     }
     std::error_code error;
@@ -287,7 +247,7 @@ QString priceCell(const QVariant& value) {
     }
 }
 
-QList<Model> modelsOf(sqlite3* db, int position) {
+QList<Model> modelsOf(const Connection& db, int position) {
     requireTable(db, position);
     Statement select(db, QStringLiteral("SELECT PARCA, FIYAT FROM \"%1\"").arg(tableOf(position)));
     QList<Model> models;
@@ -494,11 +454,11 @@ void createDemoCatalogue(const QString& path, bool overwrite, int perCategory) {
 }
 
 void fillDemo(const QString& path, int perCategory) {
-    Database db = openCatalogue(path);
+    const Connection db = openCatalogue(path);
     for (const PartCategory& c : Categories)
-        requireTable(db.get(), c.position);
-    Transaction transaction(db.get());
-    insertDemo(db.get(), perCategory);
+        requireTable(db, c.position);
+    Transaction transaction(db);
+    insertDemo(db, perCategory);
     transaction.commit();
 }
 
@@ -621,14 +581,14 @@ bool CsvReader::next(CsvRecord& record) {
 }
 
 int importCsv(const QString& databasePath, int position, const QString& csvPath) {
-    Database db = openCatalogue(databasePath);
-    if (position != 0) requireTable(db.get(), position);
+    const Connection db = openCatalogue(databasePath);
+    if (position != 0) requireTable(db, position);
     const QString text = readText(csvPath);
     CsvReader reader(text);
     readHeader(reader, position);
 
     // Lines are checked as they are inserted; a bad one rolls the whole file back.
-    Transaction transaction(db.get());
+    Transaction transaction(db);
     std::array<std::unique_ptr<Statement>, CategoryCount> inserts;
     CsvRecord record;
     int count = 0;
@@ -636,9 +596,9 @@ int importCsv(const QString& databasePath, int position, const QString& csvPath)
         const ImportRow row = rowOf(record, position);
         auto& insert = inserts[row.position - 1];
         if (!insert) {
-            requireTable(db.get(), row.position);
+            requireTable(db, row.position);
             insert = std::make_unique<Statement>(
-                db.get(),
+                db,
                 QStringLiteral("INSERT INTO \"%1\" (PARCA, FIYAT) VALUES (?, ?)").arg(tableOf(row.position)));
         }
         insert->bind(1, row.model.parca);
@@ -652,10 +612,10 @@ int importCsv(const QString& databasePath, int position, const QString& csvPath)
 }
 
 int exportCsv(const QString& databasePath, int position, const QString& csvPath) {
-    Database db = openCatalogue(databasePath);
+    const Connection db = openCatalogue(databasePath);
     const QList<int> positions = positionsOf(position);
     for (int p : positions)
-        requireTable(db.get(), p);
+        requireTable(db, p);
 
     QSaveFile file(csvPath);
     if (!file.open(QIODevice::WriteOnly))
@@ -664,7 +624,7 @@ int exportCsv(const QString& databasePath, int position, const QString& csvPath)
     file.write(csvLine(headerOf(position)).toUtf8());
     int count = 0;
     for (int p : positions) {
-        Statement select(db.get(), QStringLiteral("SELECT PARCA, FIYAT FROM \"%1\"").arg(tableOf(p)));
+        Statement select(db, QStringLiteral("SELECT PARCA, FIYAT FROM \"%1\"").arg(tableOf(p)));
         while (select.step()) {
             QStringList fields;
             if (position == 0) fields << tableOf(p);
@@ -680,15 +640,15 @@ int exportCsv(const QString& databasePath, int position, const QString& csvPath)
 }
 
 QList<Model> readTable(const QString& databasePath, int position) {
-    Database db = openCatalogue(databasePath);
-    return modelsOf(db.get(), position);
+    const Connection db = openCatalogue(databasePath);
+    return modelsOf(db, position);
 }
 
 QList<QList<Model>> readCatalogue(const QString& databasePath) {
-    Database db = openCatalogue(databasePath);
+    const Connection db = openCatalogue(databasePath);
     QList<QList<Model>> tables;
     for (const PartCategory& c : Categories)
-        tables << modelsOf(db.get(), c.position);
+        tables << modelsOf(db, c.position);
     return tables;
 }
 
