@@ -3,6 +3,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/Connection.h"
 #include "text/Errors.h"
+#include "tools/katalog/CommandLine.h"
 #include "tools/katalog/Katalog.h"
 
 #include <QDir>

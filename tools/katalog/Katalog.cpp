@@ -3,15 +3,12 @@
 #include "catalogue/Categories.h"
 #include "catalogue/Catalogue.h"
 #include "text/Errors.h"
-#include "text/NumberText.h"
 #include "tools/katalog/DemoData.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <array>
@@ -24,15 +21,8 @@ namespace teklifo::katalog {
 
 namespace {
 
-const QString DefaultDatabase = QStringLiteral("Data.mdb");
-const QString AllCategories = QStringLiteral("hepsi");
-
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-QString tableOf(int position) {
-    return QString::fromLatin1(category(position).table);
 }
 
 QString nameOf(int position) {
@@ -170,26 +160,9 @@ void buildCatalogue(const QString& path, bool overwrite, std::optional<int> demo
     cleanup.path.clear();
 }
 
-QString readText(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile())
-        throw FileError(QStringLiteral("CSV dosyası bulunamadı: %1").arg(shown(path)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(
-            QStringLiteral("CSV dosyası okunamadı: %1 (%2)").arg(shown(path), file.errorString()));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(file.readAll());
-    if (decoder.hasError()) throw FileError(QStringLiteral("CSV dosyası UTF-8 değil: %1").arg(shown(path)));
-    return text;
-}
-
 QStringList headerOf(int position) {
     if (position != 0) return {QStringLiteral("PARCA"), QStringLiteral("FIYAT")};
     return {QStringLiteral("KATEGORI"), QStringLiteral("PARCA"), QStringLiteral("FIYAT")};
-}
-
-QString lineError(int line, const QString& message) {
-    return QStringLiteral("%1. satır: %2").arg(line).arg(message);
 }
 
 // The first record must name the columns of the form asked for: a file of the other form is
@@ -256,184 +229,11 @@ QList<Model> modelsOf(const Connection& db, int position) {
     return models;
 }
 
-QString usage() {
-    QString categories = QStringLiteral("  ");
-    qsizetype lineStart = 0;
-    for (const PartCategory& c : Categories) {
-        const QString item =
-            QStringLiteral("%1 %2%3")
-                .arg(c.position)
-                .arg(tableOf(c.position))
-                .arg(c.position == CategoryCount ? QStringLiteral(".") : QStringLiteral(","));
-        if (categories.size() - lineStart + item.size() > 76) {
-            categories += QStringLiteral("\n  ");
-            lineStart = categories.size() - 2;
-        } else if (c.position > 1) {
-            categories += u' ';
-        }
-        categories += item;
-    }
-    return QStringLiteral(
-               "Kullanım: teklifo-katalog KOMUT [SEÇENEKLER]\n"
-               "\n"
-               "Teklifo'nun katalog veritabanını (Data.mdb) oluşturur, örnek modellerle doldurur,\n"
-               "modelleri CSV dosyasından alır ve CSV dosyasına yazar.\n"
-               "\n"
-               "Komutlar:\n"
-               "  init [DOSYA] [--uzerine-yaz]\n"
-               "      Boş, parolalı bir katalog oluşturur: on dokuz kategori tablosu.\n"
-               "  demo [DOSYA] [--adet N] [--uzerine-yaz]\n"
-               "      Örnek modellerle dolu bir katalog oluşturur (her kategoride 20-40 model;\n"
-               "      --adet N ile her kategoride tam N model).\n"
-               "  import KATEGORI|hepsi CSV [DOSYA]\n"
-               "      CSV dosyasındaki modelleri kataloğa ekler. Tek işlemdir: hatalı bir satır\n"
-               "      olursa satır numarası bildirilir ve hiçbir model eklenmez.\n"
-               "  export KATEGORI|hepsi CSV [DOSYA]\n"
-               "      Kataloğun modellerini CSV dosyasına yazar.\n"
-               "\n"
-               "Seçenekler:\n"
-               "  --uzerine-yaz   var olan veritabanı dosyasının yerine yenisini yazar\n"
-               "  --adet N        demo kataloğunda her kategorideki model sayısı (1-1000000)\n"
-               "  --help, -h      bu yardımı gösterir\n"
-               "\n"
-               "DOSYA verilmezse geçerli klasördeki Data.mdb kullanılır.\n"
-               "KATEGORI tablo adıdır ya da 1-19 arası sıra numarası:\n"
-               "%1\n"
-               "hepsi bütün kategoriler demektir.\n"
-               "\n"
-               "CSV dosyası UTF-8'dir, ilk satırı başlıktır, alanlar \";\" ile ayrılır:\n"
-               "  tek kategori için PARCA;FIYAT, hepsi için KATEGORI;PARCA;FIYAT\n"
-               "  (KATEGORI tablo adıdır). Fiyat ABD doları cinsindendir; ondalık ayırıcı \",\"\n"
-               "  ya da \".\" olabilir, binlik ayırıcı olmaz. \";\", tırnak ya da satır sonu içeren\n"
-               "  alanlar çift tırnak içine alınır, içteki tırnak iki kez yazılır.\n")
-        .arg(categories);
-}
-
-constexpr int Done = 0;
-constexpr int Failed = 1;
-constexpr int WrongUsage = 2;
-
-class UsageError : public Error {
-public:
-    using Error::Error;
-};
-
-struct Arguments {
-    QString command;
-    QStringList positional;
-    bool overwrite = false;
-    std::optional<int> count;
-};
-
-Arguments parse(const QStringList& args) {
-    Arguments parsed;
-    parsed.command = args.value(0);
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == u"--uzerine-yaz") {
-            parsed.overwrite = true;
-        } else if (arg == u"--adet" || arg.startsWith(u"--adet=")) {
-            QString value;
-            if (arg == u"--adet") {
-                if (++i >= args.size())
-                    throw UsageError(QStringLiteral("--adet seçeneğinden sonra bir sayı bekleniyordu"));
-                value = args[i];
-            } else {
-                value = arg.mid(7);
-            }
-            bool ok = false;
-            const int count = value.toInt(&ok);
-            if (!ok || count < 1 || count > 1000000)
-                throw UsageError(
-                    QStringLiteral("--adet için 1 ile 1000000 arasında bir sayı bekleniyordu, '%1' verildi")
-                        .arg(value));
-            parsed.count = count;
-        } else if (arg.startsWith(u"--") || (arg.startsWith(u'-') && arg.size() > 1)) {
-            throw UsageError(QStringLiteral("Bilinmeyen seçenek: %1").arg(arg));
-        } else {
-            parsed.positional << arg;
-        }
-    }
-    return parsed;
-}
-
-void expectPositional(const Arguments& a, qsizetype least, qsizetype most, const QString& form) {
-    if (a.positional.size() < least || a.positional.size() > most)
-        throw UsageError(QStringLiteral("Kullanım: teklifo-katalog %1").arg(form));
-}
-
-void refuseOptions(const Arguments& a) {
-    if (a.overwrite)
-        throw UsageError(QStringLiteral("--uzerine-yaz yalnız init ve demo komutlarıyla kullanılır"));
-    if (a.count) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
-}
-
-int categoryArgument(const QString& text) {
-    if (text.compare(AllCategories, Qt::CaseInsensitive) == 0) return 0;
-    const int position = categoryFromText(text);
-    if (position == 0) {
-        QStringList tables;
-        for (const PartCategory& c : Categories)
-            tables << tableOf(c.position);
-        throw UsageError(
-            QStringLiteral("Bilinmeyen kategori: '%1'. Kategori bir tablo adıdır (%2), 1-19 arası "
-                           "bir sıra numarasıdır ya da bütün kategoriler için hepsi")
-                .arg(text, tables.join(QStringLiteral(", "))));
-    }
-    return position;
-}
-
-QString scopeText(int position) {
-    return position ? tableOf(position) : QStringLiteral("bütün kategoriler");
-}
-
-int runCommand(const Arguments& a, QTextStream& out) {
-    if (a.command == u"init" || a.command == u"demo") {
-        const bool isDemo = a.command == u"demo";
-        if (a.count && !isDemo) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
-        expectPositional(a, 0, 1,
-                         isDemo ? QStringLiteral("demo [DOSYA] [--adet N] [--uzerine-yaz]")
-                                : QStringLiteral("init [DOSYA] [--uzerine-yaz]"));
-        const QString path = a.positional.value(0, DefaultDatabase);
-        if (QFileInfo::exists(path) && !a.overwrite && !QFileInfo(path).isDir())
-            throw FileError(QStringLiteral("Dosya zaten var: %1. Yerine yenisini yazmak için --uzerine-yaz "
-                                           "seçeneğini verin")
-                                .arg(shown(path)));
-        if (isDemo) {
-            createDemoCatalogue(path, a.overwrite, a.count.value_or(0));
-            out << QStringLiteral("Örnek katalog oluşturuldu: %1 (19 kategori, %2)\n")
-                       .arg(shown(path), a.count ? QStringLiteral("her birinde %1 model").arg(*a.count)
-                                                 : QStringLiteral("her birinde 20-40 model"));
-        } else {
-            createCatalogue(path, a.overwrite);
-            out << QStringLiteral("Boş katalog oluşturuldu: %1 (19 kategori tablosu)\n").arg(shown(path));
-        }
-        return Done;
-    }
-    if (a.command == u"import" || a.command == u"export") {
-        const bool isImport = a.command == u"import";
-        refuseOptions(a);
-        expectPositional(a, 2, 3, a.command + QStringLiteral(" KATEGORI|hepsi CSV [DOSYA]"));
-        const int position = categoryArgument(a.positional[0]);
-        const QString csv = a.positional[1];
-        const QString path = a.positional.value(2, DefaultDatabase);
-        if (isImport) {
-            const int count = importCsv(path, position, csv);
-            out << QStringLiteral("%1 model eklendi (%2): %3\n")
-                       .arg(count)
-                       .arg(scopeText(position), shown(path));
-        } else {
-            const int count = exportCsv(path, position, csv);
-            out << QStringLiteral("%1 model yazıldı (%2): %3\n")
-                       .arg(count)
-                       .arg(scopeText(position), shown(csv));
-        }
-        return Done;
-    }
-    throw UsageError(QStringLiteral("Bilinmeyen komut: '%1'").arg(a.command));
-}
-
 } // namespace
+
+QString tableOf(int position) {
+    return QString::fromLatin1(category(position).table);
+}
 
 int categoryFromText(const QString& text) {
     const QString t = text.trimmed();
@@ -474,116 +274,10 @@ QList<Model> demoModels(int position, int count) {
     return models;
 }
 
-QString priceToText(double price) {
-    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    return numberToText(static_cast<long double>(price), turkish);
-}
-
-bool priceFromText(const QString& text, double& price) {
-    QString t = text.trimmed();
-    if (t.contains(u',') && t.contains(u'.')) return false;
-    t.replace(u',', u'.');
-    long double value = 0;
-    if (!tryTextToNumber(t, value, QLocale::c())) return false;
-    const double result = double(value);
-    if (!std::isfinite(result) || result < 0) return false;
-    price = result;
-    return true;
-}
-
-QString csvField(const QString& value) {
-    if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
-        return value;
-    QString quoted = value;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
-QString csvLine(const QStringList& fields) {
-    QString line;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i) line += u';';
-        line += csvField(fields[i]);
-    }
-    return line + QStringLiteral("\r\n");
-}
-
-CsvReader::CsvReader(const QString& text) : m_text(text) {
-    if (!text.isEmpty() && text[0] == QChar(0xFEFF)) // a byte order mark, as spreadsheets write
-        m_at = 1;
-}
-
-bool CsvReader::next(CsvRecord& record) {
-    // Plain UTF-16 units: catalogues of a million lines are read in seconds this way.
-    const char16_t* s = reinterpret_cast<const char16_t*>(m_text.utf16());
-    const qsizetype n = m_text.size();
-    qsizetype i = m_at;
-    int line = m_line;
-    const auto endsField = [&](qsizetype at) {
-        return at >= n || s[at] == u';' || s[at] == u'\n' || s[at] == u'\r';
-    };
-    while (i < n) {
-        record.line = line;
-        record.fields.clear();
-        bool anyQuoted = false;
-        for (;;) {
-            QString field;
-            if (s[i] == u'"') {
-                anyQuoted = true;
-                const int opened = line;
-                ++i;
-                for (;;) {
-                    if (i >= n) throw Error(lineError(opened, QStringLiteral("tırnak kapanmamış")));
-                    const char16_t c = s[i];
-                    if (c == u'"') {
-                        if (i + 1 < n && s[i + 1] == u'"') {
-                            field += u'"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (c == u'\n' || (c == u'\r' && !(i + 1 < n && s[i + 1] == u'\n'))) ++line;
-                    field += QChar(c);
-                    ++i;
-                }
-                if (!endsField(i))
-                    throw Error(lineError(line, QStringLiteral("kapanan tırnaktan sonra ';' bekleniyordu")));
-            } else {
-                const qsizetype start = i;
-                while (!endsField(i))
-                    ++i;
-                field = QString(reinterpret_cast<const QChar*>(s + start), i - start);
-            }
-            record.fields << field;
-            if (i < n && s[i] == u';') {
-                ++i;
-                continue;
-            }
-            break;
-        }
-        if (i < n) {
-            if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n') ++i;
-            ++i;
-            ++line;
-        }
-        const bool blank = !anyQuoted && record.fields.size() == 1 && record.fields[0].trimmed().isEmpty();
-        if (!blank) {
-            m_at = i;
-            m_line = line;
-            return true;
-        }
-    }
-    m_at = i;
-    m_line = line;
-    return false;
-}
-
 int importCsv(const QString& databasePath, int position, const QString& csvPath) {
     const Connection db = openCatalogue(databasePath);
     if (position != 0) requireTable(db, position);
-    const QString text = readText(csvPath);
+    const QString text = readCsvText(csvPath);
     CsvReader reader(text);
     readHeader(reader, position);
 
@@ -650,31 +344,6 @@ QList<QList<Model>> readCatalogue(const QString& databasePath) {
     for (const PartCategory& c : Categories)
         tables << modelsOf(db, c.position);
     return tables;
-}
-
-int run(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const QString program = QStringLiteral("teklifo-katalog: ");
-    if (args.isEmpty()) {
-        err << usage();
-        return WrongUsage;
-    }
-    if (args.contains(u"--help") || args.contains(u"-h") || args.first() == u"yardım" ||
-        args.first() == u"help") {
-        out << usage();
-        return Done;
-    }
-    try {
-        return runCommand(parse(args), out);
-    } catch (const UsageError& e) {
-        err << program << e.message() << '\n' << QStringLiteral("Yardım için: teklifo-katalog --help\n");
-        return WrongUsage;
-    } catch (const Error& e) {
-        err << program << e.message() << '\n';
-        return Failed;
-    } catch (const std::exception& e) {
-        err << program << QString::fromLocal8Bit(e.what()) << '\n';
-        return Failed;
-    }
 }
 
 } // namespace teklifo::katalog
