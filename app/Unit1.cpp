@@ -22,18 +22,10 @@
 
 namespace teklifo {
 
-static QString text16(const char16_t* s) { return QString::fromUtf16(s); }
-
 static QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
-}
-
-static void paintGreyText(QLabel* label) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, clGray);
-    label->setPalette(pal);
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), m_catalogue(new Catalogue(this)) {
@@ -131,14 +123,12 @@ void TForm1::buildQuotationPanel() {
         m_btn[i] = cancel;
 
         const int position = c.position;
-        connect(combo, &Selector::picked, this, [this, position] {
-            guarded([&] {
-                ComboBoxClick(position);
-                ComboBox1Change();
-            });
+        connectGuarded(combo, &Selector::picked, this, [this, position] {
+            ComboBoxClick(position);
+            ComboBox1Change();
         });
-        connect(combo, &Selector::edited, this, [this] { guarded([this] { ComboBox1Change(); }); });
-        connect(cancel, &QToolButton::clicked, this, [this, position] { guarded([&] { BtnClick(position); }); });
+        connectGuarded(combo, &Selector::edited, this, &TForm1::ComboBox1Change);
+        connectGuarded(cancel, &QToolButton::clicked, this, [this, position] { BtnClick(position); });
     }
 }
 
@@ -190,10 +180,10 @@ void TForm1::buildTotalsBox() {
     UpDown1->setAssociate(Edit2);
     UpDown1->setPosition(18);
     place(UpDown1, 73, 96, 15, 21);
-    connect(UpDown1, &UpDown::clicked, this, [this] { guarded([this] { UpDown1Click(); }); });
+    connectGuarded(UpDown1, &UpDown::clicked, this, &TForm1::UpDown1Click);
 
     for (QLabel* l : {Label21, Label22, Label23})
-        paintGreyText(l);
+        setTextColor(l, clGray);
     setFieldColor(Edit1, clSilver);
     setFieldColor(Edit3, clSilver);
 }
@@ -207,7 +197,7 @@ void TForm1::buildConversionBox() {
     BtnCevir->setObjectName(QStringLiteral("BtnCevir"));
     BtnCevir->setEnabled(false);
     place(BtnCevir, 16, 16, 117, 22);
-    connect(BtnCevir, &QToolButton::clicked, this, [this] { guarded([this] { BtnCevirClick(); }); });
+    connectGuarded(BtnCevir, &QToolButton::clicked, this, &TForm1::BtnCevirClick);
 
     EditCevir = new ValidatedEdit(Panel3);
     EditCevir->setObjectName(QStringLiteral("EditCevir"));
@@ -243,8 +233,7 @@ void TForm1::buildCommandBox() {
         c.button = new FlatButton(text16(c.caption), Panel4);
         c.button->setObjectName(QString::fromLatin1(c.name));
         place(c.button, 16, c.top, 117, 22);
-        const auto handler = c.handler;
-        connect(c.button, &QToolButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connectGuarded(c.button, &QToolButton::clicked, this, c.handler);
     }
 }
 
@@ -276,8 +265,8 @@ void TForm1::buildWorkingPanel() {
     place(Label25, 0, 96, 81, 13);
     Edit11 = makeBaseField(GezenPanel, QStringLiteral("Edit11"), 116);
 
-    connect(BtnHesap, &QPushButton::clicked, this, [this] { guarded([this] { BtnHesapClick(); }); });
-    connect(BtnHesap2, &QPushButton::clicked, this, [this] { guarded([this] { BtnHesap2Click(); }); });
+    connectGuarded(BtnHesap, &QPushButton::clicked, this, &TForm1::BtnHesapClick);
+    connectGuarded(BtnHesap2, &QPushButton::clicked, this, &TForm1::BtnHesap2Click);
     connect(Edit10, &ValidatedEdit::valueChanged, this, &TForm1::Edit10Change);
 }
 

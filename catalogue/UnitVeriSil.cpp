@@ -118,20 +118,14 @@ TFrmVeriSil::TFrmVeriSil(Catalogue* catalogue, QWidget* parent)
         c.button = new FlatButton(QString::fromUtf16(c.caption), area);
         c.button->setObjectName(QString::fromLatin1(c.name));
         place(c.button, 184, c.top, 81, 22);
-        const auto handler = c.handler;
-        connect(c.button, &QToolButton::clicked, this,
-                [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connectGuarded(c.button, &QToolButton::clicked, this, c.handler);
     }
     BtnSil->setIcon(QIcon(crossedDocumentGlyph()));
     BtnSil->setIconSize(QSize(16, 16));
 
     Label1 = new QLabel(area);
     Label1->setObjectName(QStringLiteral("Label1"));
-    {
-        QPalette pal = Label1->palette();
-        pal.setColor(QPalette::WindowText, clMaroon);
-        Label1->setPalette(pal);
-    }
+    setTextColor(Label1, clMaroon);
     Label1->move(16, 352);
     Label1->adjustSize();
 
