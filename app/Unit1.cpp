@@ -293,10 +293,8 @@ void TForm1::FormCreate() {
     FillComboBoxes();
     for (DBEdit* edit : m_dbEdit)
         edit->setText(QStringLiteral("0"));
-    if (DBEdit20)
-        DBEdit20->setText(QStringLiteral("0"));
-    if (DBEdit21)
-        DBEdit21->setText(QStringLiteral("0"));
+    DBEdit20->setText(QStringLiteral("0"));
+    DBEdit21->setText(QStringLiteral("0"));
     ResetTotals(ResetKind::StartUp);
 }
 
