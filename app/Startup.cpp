@@ -36,7 +36,7 @@ void startUp() {
     windows.hakkinda = new TFrmHakkinda(form1);
     windows.print = new TFrmPrint(form1);
     windows.printAyar = new TFrmPrintAyar(form1);
-    windows.veriSil = new TFrmVeriSil(form1->queries(), form1);
+    windows.veriSil = new TFrmVeriSil(form1->catalogue(), form1);
     form1->setDialogs(windows.cevir, windows.hakkinda, windows.print, windows.printAyar, windows.veriSil);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -1,11 +1,10 @@
 #include "app/Unit1.h"
 
-#include "catalogue/Connection.h"
 #include "catalogue/DBEdit.h"
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
 #include "toolkit/Application.h"
-#include "toolkit/Collation.h"
+#include "text/Collation.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Glyphs.h"
 #include "toolkit/Guard.h"
@@ -27,38 +26,19 @@
 
 namespace teklifo {
 
-static QString text16(const char16_t* s) { return QString::fromUtf16(s); }
-
 static QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
 }
 
-static void paintGreyText(QLabel* label) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, clGray);
-    label->setPalette(pal);
-}
-
-TForm1::TForm1(QWidget* parent) : QWidget(parent), m_connection(std::make_unique<Connection>()) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent), m_catalogue(new Catalogue(this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Teklifo 2.7"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(windowFont());
     setFixedSize(706 + 20, 465 + 20);
-
-    for (const PartCategory& c : Categories) {
-        auto* query = new Query(m_connection.get(), this);
-        query->setObjectName(QStringLiteral("Tablo%1").arg(c.position));
-        query->setTableName(QString::fromLatin1(c.table));
-        m_tablo[c.position - 1] = query;
-        auto* source = new DataSource(this);
-        source->setObjectName(QStringLiteral("DataSource%1").arg(c.position));
-        source->setDataSet(query);
-        m_dataSource[c.position - 1] = source;
-    }
 
     Panel1 = new FramePanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -80,10 +60,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_connection(std::make_unique
 }
 
 TForm1::~TForm1() {
-    // Queries close before the connection goes.
-    for (Query* q : m_tablo)
-        delete q;
-    m_tablo.fill(nullptr);
+    // The catalogue goes before the controls bound to it.
+    delete m_catalogue;
 }
 
 void TForm1::setDialogs(TFrmCevir* cevir, TFrmHakkinda* hakkinda, TFrmPrint* print, TFrmPrintAyar* printAyar,
@@ -131,7 +109,7 @@ void TForm1::buildQuotationPanel() {
             pal.setColor(QPalette::Disabled, QPalette::Text, clGray);
             price->setPalette(pal);
         }
-        price->setDataSource(m_dataSource[i]);
+        price->setDataSource(DataSourceN(c.position));
         price->setDataField(QStringLiteral("FIYAT"));
         place(price, 476, top + 1, 41, 19);
         setFieldColor(price, clSilver);
@@ -149,14 +127,12 @@ void TForm1::buildQuotationPanel() {
         m_btn[i] = cancel;
 
         const int position = c.position;
-        connect(combo, &Selector::picked, this, [this, position] {
-            guarded([&] {
-                ComboBoxClick(position);
-                ComboBox1Change();
-            });
+        connectGuarded(combo, &Selector::picked, this, [this, position] {
+            ComboBoxClick(position);
+            ComboBox1Change();
         });
-        connect(combo, &Selector::edited, this, [this] { guarded([this] { ComboBox1Change(); }); });
-        connect(cancel, &QToolButton::clicked, this, [this, position] { guarded([&] { BtnClick(position); }); });
+        connectGuarded(combo, &Selector::edited, this, &TForm1::ComboBox1Change);
+        connectGuarded(cancel, &QToolButton::clicked, this, [this, position] { BtnClick(position); });
     }
 }
 
@@ -208,10 +184,10 @@ void TForm1::buildTotalsBox() {
     UpDown1->setAssociate(Edit2);
     UpDown1->setPosition(18);
     place(UpDown1, 73, 96, 15, 21);
-    connect(UpDown1, &UpDown::clicked, this, [this] { guarded([this] { UpDown1Click(); }); });
+    connectGuarded(UpDown1, &UpDown::clicked, this, &TForm1::UpDown1Click);
 
     for (QLabel* l : {Label21, Label22, Label23})
-        paintGreyText(l);
+        setTextColor(l, clGray);
     setFieldColor(Edit1, clSilver);
     setFieldColor(Edit3, clSilver);
 }
@@ -225,7 +201,7 @@ void TForm1::buildConversionBox() {
     BtnCevir->setObjectName(QStringLiteral("BtnCevir"));
     BtnCevir->setEnabled(false);
     place(BtnCevir, 16, 16, 117, 22);
-    connect(BtnCevir, &QToolButton::clicked, this, [this] { guarded([this] { BtnCevirClick(); }); });
+    connectGuarded(BtnCevir, &QToolButton::clicked, this, &TForm1::BtnCevirClick);
 
     EditCevir = new ValidatedEdit(Panel3);
     EditCevir->setObjectName(QStringLiteral("EditCevir"));
@@ -261,8 +237,7 @@ void TForm1::buildCommandBox() {
         c.button = new FlatButton(text16(c.caption), Panel4);
         c.button->setObjectName(QString::fromLatin1(c.name));
         place(c.button, 16, c.top, 117, 22);
-        const auto handler = c.handler;
-        connect(c.button, &QToolButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connectGuarded(c.button, &QToolButton::clicked, this, c.handler);
     }
 }
 
@@ -294,8 +269,8 @@ void TForm1::buildWorkingPanel() {
     place(Label25, 0, 96, 81, 13);
     Edit11 = makeBaseField(GezenPanel, QStringLiteral("Edit11"), 116);
 
-    connect(BtnHesap, &QPushButton::clicked, this, [this] { guarded([this] { BtnHesapClick(); }); });
-    connect(BtnHesap2, &QPushButton::clicked, this, [this] { guarded([this] { BtnHesap2Click(); }); });
+    connectGuarded(BtnHesap, &QPushButton::clicked, this, &TForm1::BtnHesapClick);
+    connectGuarded(BtnHesap2, &QPushButton::clicked, this, &TForm1::BtnHesap2Click);
     connect(Edit10, &ValidatedEdit::valueChanged, this, &TForm1::Edit10Change);
 }
 
@@ -317,22 +292,20 @@ void TForm1::setTabOrder() {
 // --- start-up
 
 void TForm1::FormCreate() {
-    for (Query* query : m_tablo)
+    for (Query* query : queries())
         query->open();
     FillComboBoxes();
     for (DBEdit* edit : m_dbEdit)
         edit->setText(QStringLiteral("0"));
-    if (DBEdit20)
-        DBEdit20->setText(QStringLiteral("0"));
-    if (DBEdit21)
-        DBEdit21->setText(QStringLiteral("0"));
+    DBEdit20->setText(QStringLiteral("0"));
+    DBEdit21->setText(QStringLiteral("0"));
     ResetTotals(ResetKind::StartUp);
 }
 
 void TForm1::FillComboBoxes() {
     for (const PartCategory& c : Categories) {
         QComboBox* combo = m_comboBox[c.position - 1];
-        QStringList texts = m_tablo[c.position - 1]->readToEnd(QStringLiteral("PARCA"));
+        QStringList texts = Tablo(c.position)->readToEnd(QStringLiteral("PARCA"));
         auto* model = qobject_cast<QStringListModel*>(combo->model());
         // Entries already listed stay; the list is always in alphabetical order.
         const QString text = combo->currentText();

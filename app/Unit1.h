@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Categories.h"
+#include "catalogue/Catalogue.h"
 
 #include <QWidget>
 #include <array>
@@ -13,7 +13,6 @@ class QRadioButton;
 
 namespace teklifo {
 
-class Connection;
 class Query;
 class DataSource;
 class DBEdit;
@@ -31,8 +30,8 @@ class TFrmPrintAyar;
 class TFrmVeriSil;
 
 // The main window: the quotation panel with the nineteen category rows, the totals, the
-// conversion and the command box, and the catalogue editor panel. It owns the database
-// connection and the nineteen queries for the whole run.
+// conversion and the command box, and the catalogue editor panel. It owns the catalogue (the
+// database connection and a query per category) for the whole run.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -82,13 +81,14 @@ public:
     void PostPendingRecords();
 
     // --- what the rest of the program works on
-    Connection* connection() const { return m_connection.get(); }
-    Query* Tablo(int position) const { return m_tablo[position - 1]; }
-    DataSource* DataSourceN(int position) const { return m_dataSource[position - 1]; }
+    Catalogue* catalogue() const { return m_catalogue; }
+    Connection* connection() const { return &m_catalogue->connection(); }
+    Query* Tablo(int position) const { return m_catalogue->query(position); }
+    DataSource* DataSourceN(int position) const { return m_catalogue->dataSource(position); }
     QComboBox* ComboBox(int position) const { return m_comboBox[position - 1]; }
     DBEdit* DBEditN(int position) const { return m_dbEdit[position - 1]; }
     FlatButton* Btn(int position) const { return m_btn[position - 1]; }
-    std::array<Query*, CategoryCount> queries() const { return m_tablo; }
+    const std::array<Query*, CategoryCount>& queries() const { return m_catalogue->queries(); }
 
     FramePanel* Panel1 = nullptr; // quotation panel
     FramePanel* Panel2 = nullptr; // catalogue editor panel
@@ -149,9 +149,7 @@ private:
     void showPanel(FramePanel* panel);
     void focusFirstControl(FramePanel* panel);
 
-    std::unique_ptr<Connection> m_connection;
-    std::array<Query*, CategoryCount> m_tablo{};
-    std::array<DataSource*, CategoryCount> m_dataSource{};
+    Catalogue* m_catalogue;
     std::array<QLabel*, CategoryCount> m_rowLabel{};
     std::array<QComboBox*, CategoryCount> m_comboBox{};
     std::array<DBEdit*, CategoryCount> m_dbEdit{};

@@ -8,7 +8,7 @@
 #include "dialogs/hakkinda.h"
 #include "report/print.h"
 #include "toolkit/Controls.h"
-#include "toolkit/Errors.h"
+#include "text/Errors.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/ValidatedEdit.h"
 

@@ -70,21 +70,21 @@ void TForm1::buildEditorPanel() {
     RadioGroup1->setColumns(5);
     RadioGroup1->setItems(names);
     RadioGroup1->setItemIndex(0);
-    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { guarded([this] { RadioGroup1Click(); }); });
+    connectGuarded(RadioGroup1, &RadioGroup::clicked, this, &TForm1::RadioGroup1Click);
 
     BitBtn1 = new FlatButton(QStringLiteral("Pc Hazırla"), Panel2);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setIcon(QIcon(backArrowGlyph()));
     BitBtn1->setIconSize(QSize(16, 16));
     place(BitBtn1, 24, 159, 97, 22);
-    connect(BitBtn1, &QToolButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
+    connectGuarded(BitBtn1, &QToolButton::clicked, this, &TForm1::BitBtn1Click);
 
     SpeedButton1 = new FlatButton(QStringLiteral("Veri Sil"), Panel2);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setIcon(QIcon(crossedDocumentGlyph()));
     SpeedButton1->setIconSize(QSize(16, 16));
     place(SpeedButton1, 128, 159, 97, 22);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton1Click(); }); });
+    connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
 
     Panel5 = new FramePanel(Panel2);
     Panel5->setObjectName(QStringLiteral("Panel5"));
@@ -92,11 +92,7 @@ void TForm1::buildEditorPanel() {
     Label1 = new QLabel(QStringLiteral("....."), Panel5);
     Label1->setObjectName(QStringLiteral("Label1"));
     place(Label1, 6, 2, 201 - 7, 13);
-    {
-        QPalette pal = Label1->palette();
-        pal.setColor(QPalette::WindowText, clGray);
-        Label1->setPalette(pal);
-    }
+    setTextColor(Label1, clGray);
 
     Label24 = fieldCaption(Panel2, "Label24", QStringLiteral("Parça Adı :"), 163);
     DBEdit20 = new DBEdit(Panel2);
@@ -158,7 +154,7 @@ void TForm1::RadioGroup1Click() {
 }
 
 void TForm1::PostPendingRecords() {
-    for (Query* query : m_tablo)
+    for (Query* query : queries())
         query->checkBrowseMode();
 }
 
@@ -168,14 +164,14 @@ void TForm1::BitBtn1Click() {
     PostPendingRecords();
 
     showPanel(Panel1);
-    for (Query* query : m_tablo)
+    for (Query* query : queries())
         query->close();
     for (const PartCategory& c : Categories) {
         QComboBox* combo = ComboBox(c.position);
         const QSignalBlocker block(combo);
         combo->clear();
     }
-    for (Query* query : m_tablo)
+    for (Query* query : queries())
         query->open();
     FillComboBoxes();
     for (const PartCategory& c : Categories)

@@ -4,7 +4,7 @@
 #include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
 #include "toolkit/Controls.h"
-#include "toolkit/NumberText.h"
+#include "text/NumberText.h"
 #include "toolkit/UpDown.h"
 #include "toolkit/ValidatedEdit.h"
 

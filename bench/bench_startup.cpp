@@ -3,7 +3,7 @@
 // first idle, plus a bare read of the same rows with the SQLCipher C API.
 //
 // Run: bench_startup [RUNS]   (each measurement is a fresh process; medians are printed)
-#include "app/Categories.h"
+#include "catalogue/Categories.h"
 #include "app/Startup.h"
 #include "catalogue/Connection.h"
 #include "tools/katalog/Katalog.h"
@@ -65,7 +65,12 @@ static int childRead(char** argv) {
     QElapsedTimer clock;
     clock.start();
     const QString path = QDir(QString::fromLocal8Bit(argv[3])).filePath(QStringLiteral("Data.mdb"));
-    sqlite3* db = Connection::openFile(path, Connection().password(), false);
+    // Opened as the engine opens it, without the program's own layers.
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const QByteArray key = Connection().password().toUtf8();
+    sqlite3_key(db, key.constData(), int(key.size()));
+    sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr); // ignored before SQLCipher 4
     long rows = 0;
     double sum = 0;
     for (const PartCategory& c : Categories) {

@@ -1,39 +1,16 @@
 #pragma once
 
+#include "catalogue/Engine.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include <memory>
 
 namespace teklifo {
 
-// One prepared SQL statement of a connection.
-class Statement {
-public:
-    Statement(sqlite3* db, const QString& sql); // throws DatabaseError
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bind(int index, const QVariant& value); // 1-based; a null QVariant binds NULL
-    void bindAll(const QVariantList& values);
-    bool step(); // true while a row is available; throws DatabaseError
-    void reset();
-
-    int columnCount() const;
-    QString columnName(int column) const;
-    QVariant column(int column) const; // NULL as a null QVariant; integer, real, text or blob
-    qint64 columnInt64(int column) const;
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-// The catalogue's database connection: a SQLCipher file keyed by the database password.
-// Connects on the first open() and stays connected until close() or destruction.
+// The catalogue's database connection, the one door to the engine behind it. Connects on the
+// first open() and stays connected until close() or destruction.
 class Connection {
 public:
     // The settings the program connects with.
@@ -42,36 +19,63 @@ public:
     Connection();
     explicit Connection(const QString& connectionString);
     ~Connection();
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    Connection(Connection&&) noexcept;
+    Connection& operator=(Connection&&) noexcept;
+
+    // Opens (or, with create, makes) a catalogue file at path keyed by password, without the
+    // program's connection string: for the companion tool and the tests. Throws DatabaseError.
+    static Connection openFile(const QString& path, const QString& password, bool create);
 
     // "Provider=…;Data Source=Data.mdb;Persist Security Info=False;Jet OLEDB:Database Password=…"
-    void setConnectionString(const QString& connectionString);
     const QString& connectionString() const { return m_connectionString; }
     QString dataSource() const; // the file name as given (relative to the current directory)
     QString password() const;
 
     // Opens the existing file; never creates it. Throws DatabaseError with a Turkish text when
     // the file is missing, cannot be read, has another password or is not a catalogue database.
+    // A connection that was lost connects again.
     void open();
     void close();
-    bool connected() const { return m_db != nullptr; }
-    sqlite3* handle() const { return m_db; }
+    bool connected() const { return m_engine && m_engine->connected(); }
 
-    void exec(const QString& sql);
-    qint64 changes() const;
-    qint64 lastInsertRowId() const;
-
-    // Opens (or, with create, makes) a SQLCipher file keyed by password, with the settings
-    // every catalogue is made with. Throws DatabaseError.
-    static sqlite3* openFile(const QString& path, const QString& password, bool create);
-
-    // The text of the last error of a handle, for messages.
-    static QString lastError(sqlite3* db);
+    // Throws DatabaseError while not connected.
+    Engine& engine() const;
+    void exec(const QString& sql) const;
 
 private:
     QString m_connectionString;
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<Engine> m_engine;
+};
+
+// One prepared SQL statement of a connection.
+class Statement {
+public:
+    Statement(const Connection& connection, const QString& sql); // throws DatabaseError
+
+    void bind(int index, const QVariant& value) { m_statement->bind(index, value); }
+    void bindAll(const QVariantList& values);
+    bool step() { return m_statement->step(); } // true while a row is available; throws DatabaseError
+    void reset() { m_statement->reset(); }
+
+    int columnCount() const { return m_statement->columnCount(); }
+    QString columnName(int column) const { return m_statement->columnName(column); }
+    QVariant column(int column) const { return m_statement->column(column); }
+
+private:
+    std::unique_ptr<EngineStatement> m_statement;
+};
+
+// All or nothing: rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(const Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Engine* m_engine;
 };
 
 } // namespace teklifo

@@ -2,7 +2,7 @@
 
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
-#include "toolkit/Application.h"
+#include "text/Locale.h"
 #include "toolkit/Guard.h"
 
 #include <QApplication>
@@ -16,21 +16,17 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void DBEdit::setDataSource(DataSource* source) {
-    if (m_source == source)
-        return;
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (source) {
-        connect(source, &DataSource::recordChanged, this, &DBEdit::load);
-        connect(source, &DataSource::dataSetChanged, this, &DBEdit::load);
-        connect(source, &DataSource::fieldChanged, this, [this](const QString& field) {
+    const bool bound = bindDataSource(this, m_source, source, [this](DataSource* s) {
+        connect(s, &DataSource::recordChanged, this, &DBEdit::load);
+        connect(s, &DataSource::dataSetChanged, this, &DBEdit::load);
+        connect(s, &DataSource::fieldChanged, this, [this](const QString& field) {
             if (field.compare(m_field, Qt::CaseInsensitive) == 0 && !m_modified)
                 load();
         });
-        connect(source, &DataSource::updateRecord, this, &DBEdit::pushToRecord);
-    }
-    load();
+        connect(s, &DataSource::updateRecord, this, &DBEdit::pushToRecord);
+    });
+    if (bound)
+        load();
 }
 
 void DBEdit::setDataField(const QString& field) {

@@ -51,17 +51,15 @@ Query* TSrDBGrid::query() const {
 }
 
 void TSrDBGrid::setDataSource(DataSource* source) {
-    if (m_source == source) return;
-    if (m_source) disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (source) {
-        connect(source, &DataSource::recordChanged, this, &TSrDBGrid::recordChanged);
-        connect(source, &DataSource::layoutChanged, this, &TSrDBGrid::layoutChanged);
-        connect(source, &DataSource::dataSetChanged, this, &TSrDBGrid::layoutChanged);
-        connect(source, &DataSource::stateChanged, viewport(), qOverload<>(&QWidget::update));
-        connect(source, &DataSource::fieldChanged, viewport(), qOverload<>(&QWidget::update));
-    }
-    layoutChanged();
+    const bool bound = bindDataSource(this, m_source, source, [this](DataSource* s) {
+        connect(s, &DataSource::recordChanged, this, &TSrDBGrid::recordChanged);
+        connect(s, &DataSource::layoutChanged, this, &TSrDBGrid::layoutChanged);
+        connect(s, &DataSource::dataSetChanged, this, &TSrDBGrid::layoutChanged);
+        connect(s, &DataSource::stateChanged, viewport(), qOverload<>(&QWidget::update));
+        connect(s, &DataSource::fieldChanged, viewport(), qOverload<>(&QWidget::update));
+    });
+    if (bound)
+        layoutChanged();
 }
 
 void TSrDBGrid::setColumns(const std::vector<Column>& columns) {

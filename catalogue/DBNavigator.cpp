@@ -3,7 +3,7 @@
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
 #include "toolkit/Controls.h"
-#include "toolkit/Errors.h"
+#include "text/Errors.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
 
@@ -122,7 +122,7 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         const auto which = Button(b);
-        connect(button, &QToolButton::clicked, this, [this, which] { guarded([&] { click(which); }); });
+        connectGuarded(button, &QToolButton::clicked, this, [this, which] { click(which); });
         m_buttons[b] = button;
         setGlyph(which, standardGlyph(which));
     }
@@ -138,15 +138,13 @@ Query* DBNavigator::query() const {
 }
 
 void DBNavigator::setDataSource(DataSource* source) {
-    if (m_source == source) return;
-    if (m_source) disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (source) {
+    const bool bound = bindDataSource(this, m_source, source, [this](DataSource* s) {
         for (auto signal : {&DataSource::recordChanged, &DataSource::stateChanged, &DataSource::layoutChanged,
                             &DataSource::edgesChanged, &DataSource::dataSetChanged})
-            connect(source, signal, this, &DBNavigator::updateStates);
-    }
-    updateStates();
+            connect(s, signal, this, &DBNavigator::updateStates);
+    });
+    if (bound)
+        updateStates();
 }
 
 void DBNavigator::setButtonVisible(Button which, bool visible) {

@@ -39,4 +39,19 @@ private:
     bool m_autoEdit = true;
 };
 
+// The binding step every bound control shares: drops the connections of the source it had, keeps
+// the new one and lets connectSignals connect it. False when it was bound to that source already.
+template <class Control, class ConnectSignals>
+bool bindDataSource(Control* control, QPointer<DataSource>& current, DataSource* source,
+                    ConnectSignals connectSignals) {
+    if (current == source)
+        return false;
+    if (current)
+        QObject::disconnect(current, nullptr, control, nullptr);
+    current = source;
+    if (source)
+        connectSignals(source);
+    return true;
+}
+
 } // namespace teklifo

@@ -1,25 +1,11 @@
 #include "catalogue/Query.h"
 
 #include "catalogue/Connection.h"
-#include "toolkit/Collation.h"
-#include "toolkit/Errors.h"
-#include "toolkit/NumberText.h"
+#include "text/Collation.h"
+#include "text/Errors.h"
+#include "text/NumberText.h"
 
 namespace teklifo {
-
-static QString quoted(const QString& identifier) {
-    QString q = identifier;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
-static bool numericAffinity(const QString& declared) {
-    const QString t = declared.toUpper();
-    return t.contains(QStringLiteral("INT")) || t.contains(QStringLiteral("REAL")) ||
-           t.contains(QStringLiteral("FLOA")) || t.contains(QStringLiteral("DOUB")) ||
-           t.contains(QStringLiteral("NUM")) || t.contains(QStringLiteral("DEC")) ||
-           t.contains(QStringLiteral("MONEY")) || t.contains(QStringLiteral("CURRENCY"));
-}
 
 static bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
@@ -66,59 +52,23 @@ void Query::setState(DataSetState state) {
     }
 }
 
-Query::Row Query::readRow(qint64 rowid) const {
-    Statement st(m_connection->handle(),
-                 QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoted(m_table)));
-    st.bind(1, rowid);
-    Row row;
-    row.rowid = rowid;
-    if (st.step()) {
-        row.values.reserve(m_fields.size());
-        for (int c = 1; c < st.columnCount(); ++c)
-            row.values.push_back(st.column(c));
-    }
-    return row;
-}
-
 void Query::open() {
     if (isOpen())
         return;
     if (!m_connection->connected())
         m_connection->open();
 
-    std::deque<Row> rows;
-    QStringList fields;
-    std::vector<bool> numeric;
+    std::unique_ptr<EngineTable> source;
     try {
-        Statement st(m_connection->handle(), QStringLiteral("SELECT rowid, * FROM %1").arg(quoted(m_table)));
-        const int columns = st.columnCount();
-        for (int c = 1; c < columns; ++c)
-            fields << st.columnName(c);
-        while (st.step()) {
-            Row& row = rows.emplace_back();
-            row.rowid = st.columnInt64(0);
-            row.values.reserve(columns - 1);
-            for (int c = 1; c < columns; ++c)
-                row.values.push_back(st.column(c));
-        }
-        Statement info(m_connection->handle(), QStringLiteral("PRAGMA table_info(%1)").arg(quoted(m_table)));
-        numeric.assign(fields.size(), false);
-        while (info.step()) {
-            const QString name = info.column(1).toString();
-            const QString type = info.column(2).toString();
-            for (int i = 0; i < fields.size(); ++i)
-                if (fields[i].compare(name, Qt::CaseInsensitive) == 0)
-                    numeric[i] = type.isEmpty() ? name.compare(QStringLiteral("FIYAT"), Qt::CaseInsensitive) == 0
-                                                : numericAffinity(type);
-        }
+        source = m_connection->engine().openTable(m_table);
     } catch (const DatabaseError& e) {
         throw DatabaseError(QStringLiteral("'%1' tablosu açılamadı: %2").arg(m_table, e.message()));
     }
 
-    m_deleteStatement.reset();
-    m_rows = std::move(rows);
-    m_fields = fields;
-    m_numeric = numeric;
+    m_rows = source->takeRows();
+    m_fields = source->fields();
+    m_numeric = source->numericFields();
+    m_source = std::move(source);
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
@@ -133,7 +83,7 @@ void Query::open() {
 void Query::close() {
     if (!isOpen())
         return;
-    m_deleteStatement.reset();
+    m_source.reset();
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_buffer.clear();
@@ -251,7 +201,7 @@ QStringList Query::readToEnd(const QString& field) {
         return texts;
     texts.reserve(int(m_rows.size()) - m_current);
     for (int i = m_current; i < int(m_rows.size()); ++i)
-        texts.append(valueText(m_rows[i].values[f], m_numeric[f]));
+        texts.append(valueText(m_rows[i].values[f]));
     moveCursor(int(m_rows.size()) - 1, true, m_bof && m_rows.size() == 1);
     return texts;
 }
@@ -265,7 +215,7 @@ bool Query::locate(const QString& field, const QString& value) {
         m_locateTexts.clear();
         m_locateTexts.reserve(qsizetype(m_rows.size()));
         for (const auto& row : m_rows)
-            m_locateTexts.append(valueText(row.values[f], m_numeric[f]));
+            m_locateTexts.append(valueText(row.values[f]));
         m_locateField = f;
     }
     for (int i = 0; i < int(m_locateTexts.size()); ++i) {
@@ -305,10 +255,10 @@ QVariant Query::fieldValue(const QString& name) const {
 
 QString Query::fieldText(const QString& name) const {
     const QVariant v = fieldValue(name);
-    return valueText(v, m_numeric[fieldIndex(name)]);
+    return valueText(v);
 }
 
-QString Query::valueText(const QVariant& value, bool) {
+QString Query::valueText(const QVariant& value) {
     if (value.isNull() || !value.isValid())
         return {};
     if (isNumber(value)) {
@@ -324,7 +274,7 @@ QString Query::displayText(int row, const QString& field) const {
     if (f < 0 || row < 0 || row >= rowCount())
         return {};
     const bool pending = (m_state == DataSetState::Edit || m_state == DataSetState::Insert) && row == m_current;
-    return valueText(pending ? m_buffer[f] : m_rows[row].values[f], m_numeric[f]);
+    return valueText(pending ? m_buffer[f] : m_rows[row].values[f]);
 }
 
 void Query::setFieldValue(const QString& name, const QVariant& value) {
@@ -379,24 +329,6 @@ static QVariant storedValue(const QVariant& value, bool numeric) {
     return QVariant(static_cast<double>(textToNumber(text)));
 }
 
-QString Query::whereRowMatches(const Row& row, QVariantList& params) const {
-    QString where = QStringLiteral(" WHERE rowid = ?");
-    params << row.rowid;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        where += QStringLiteral(" AND %1 IS ?").arg(quoted(m_fields[i]));
-        params << row.values[i];
-    }
-    return where;
-}
-
-// The values whereRowMatches binds, without building its text again.
-void Query::matchParams(const Row& row, QVariantList& params) const {
-    params.reserve(params.size() + 1 + qsizetype(row.values.size()));
-    params << row.rowid;
-    for (const QVariant& value : row.values)
-        params << value;
-}
-
 static DatabaseError changedElsewhere(const QString& table) {
     return DatabaseError(QStringLiteral("'%1' tablosundaki kayıt başka bir kullanıcı tarafından değiştirilmiş ya da "
                                         "silinmiş; değişiklik yazılmadı. Kaydı iptal edip katalogu yeniden okuyun")
@@ -404,25 +336,10 @@ static DatabaseError changedElsewhere(const QString& table) {
 }
 
 void Query::insertRow() {
-    QStringList columns;
-    QVariantList params;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        const QVariant v = storedValue(m_buffer[i], m_numeric[i]);
-        if (!v.isNull()) {
-            columns << quoted(m_fields[i]);
-            params << v;
-        }
-    }
-    QString sql = QStringLiteral("INSERT INTO %1").arg(quoted(m_table));
-    if (columns.isEmpty())
-        sql += QStringLiteral(" DEFAULT VALUES");
-    else
-        sql += QStringLiteral(" (%1) VALUES (%2)")
-                   .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
-    Statement st(m_connection->handle(), sql);
-    st.bindAll(params);
-    st.step();
-    Row stored = readRow(m_connection->lastInsertRowId());
+    std::vector<QVariant> values(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i)
+        values[i] = storedValue(m_buffer[i], m_numeric[i]);
+    Row stored = m_source->insert(values);
     if (stored.values.size() != size_t(m_fields.size()))
         stored.values = m_buffer;
     m_rows[m_current] = std::move(stored);
@@ -430,25 +347,17 @@ void Query::insertRow() {
 
 void Query::updateRow() {
     Row& row = m_rows[m_current];
-    QStringList sets;
-    QVariantList params;
+    std::vector<std::pair<int, QVariant>> changes;
     for (int i = 0; i < m_fields.size(); ++i) {
         const QVariant v = storedValue(m_buffer[i], m_numeric[i]);
-        if (v != row.values[i] || v.typeId() != row.values[i].typeId()) {
-            sets << QStringLiteral("%1 = ?").arg(quoted(m_fields[i]));
-            params << v;
-        }
+        if (v != row.values[i] || v.typeId() != row.values[i].typeId())
+            changes.emplace_back(i, v);
     }
-    if (sets.isEmpty())
+    if (changes.empty())
         return;
-    const QString where = whereRowMatches(row, params);
-    Statement st(m_connection->handle(),
-                 QStringLiteral("UPDATE %1 SET %2").arg(quoted(m_table), sets.join(QStringLiteral(", "))) + where);
-    st.bindAll(params);
-    st.step();
-    if (m_connection->changes() != 1)
+    Row stored;
+    if (m_source->update(row, changes, stored) == EngineTable::Outcome::Conflict)
         throw changedElsewhere(m_table);
-    Row stored = readRow(row.rowid);
     if (stored.values.size() == size_t(m_fields.size()))
         row = std::move(stored);
 }
@@ -501,18 +410,6 @@ void Query::checkBrowseMode() {
         cancel();
 }
 
-Statement& Query::deleteStatement() {
-    if (!m_deleteStatement) {
-        QVariantList unused;
-        Row shape;
-        shape.values.resize(m_fields.size());
-        const QString where = whereRowMatches(shape, unused);
-        m_deleteStatement = std::make_unique<Statement>(
-            m_connection->handle(), QStringLiteral("DELETE FROM %1").arg(quoted(m_table)) + where);
-    }
-    return *m_deleteStatement;
-}
-
 void Query::deleteRecord() {
     requireOpen();
     if (m_state == DataSetState::Insert) {
@@ -521,14 +418,7 @@ void Query::deleteRecord() {
     }
     if (m_rows.empty())
         throw DatabaseError(QStringLiteral("'%1' tablosunda silinecek kayıt yok").arg(m_table));
-    const Row& row = m_rows[m_current];
-    QVariantList params;
-    matchParams(row, params);
-    Statement& st = deleteStatement();
-    st.reset();
-    st.bindAll(params);
-    st.step();
-    if (m_connection->changes() != 1)
+    if (m_source->remove(m_rows[m_current]) == EngineTable::Outcome::Conflict)
         throw changedElsewhere(m_table);
 
     m_buffer.clear();

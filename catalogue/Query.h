@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/Engine.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,15 +13,14 @@
 namespace teklifo {
 
 class Connection;
-class Statement;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 // A catalogue query: "Select * From <table>" read whole into memory when opened, with a cursor
 // (current record, beginning, end) and the browse, edit and insert states. Every insert, edit
-// and delete is written to the file at once, one row per statement. Rows are identified by their
-// rowid, and an update or delete only applies while the row still holds the values read, so a
-// row changed by another process is detected instead of overwritten.
+// and delete is written to the database at once, one row per statement, through the engine's
+// table (Engine.h): an update or delete only applies while the row still holds the values read,
+// so a row changed by another process is detected instead of overwritten.
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -93,7 +94,7 @@ public:
     bool controlsDisabled() const { return m_controlsDisabled > 0; }
 
     // The display text of a stored value: numbers in the program's number text, NULL as "".
-    static QString valueText(const QVariant& value, bool numeric);
+    static QString valueText(const QVariant& value);
 
 Q_SIGNALS:
     void recordChanged();             // the current record moved, was re-shown or its values changed
@@ -105,10 +106,7 @@ Q_SIGNALS:
     void edgesChanged();
 
 private:
-    struct Row {
-        qint64 rowid = 0;
-        std::vector<QVariant> values;
-    };
+    using Row = StoredRow;
 
     void requireOpen() const;
     void requireField(int index, const QString& name) const;
@@ -116,10 +114,6 @@ private:
     void moveCursor(int index, bool eof, bool bof);
     void insertRow();
     void updateRow();
-    QString whereRowMatches(const Row& row, QVariantList& params) const;
-    void matchParams(const Row& row, QVariantList& params) const;
-    Row readRow(qint64 rowid) const;
-    Statement& deleteStatement();
 
     Connection* m_connection;
     QString m_table;
@@ -135,8 +129,8 @@ private:
     std::vector<QVariant> m_buffer;
     bool m_modified = false;
     int m_beforeInsert = -1; // the row that was current when an insert started
-    // Emptying a category deletes row after row: the statement is prepared once per opening.
-    std::unique_ptr<Statement> m_deleteStatement;
+    // The table as the engine opened it, with its prepared statements; none while closed.
+    std::unique_ptr<EngineTable> m_source;
     int m_controlsDisabled = 0;
     bool m_changedQuietly = false;
     // The display texts of the field last located in, row by row, sharing the rows' strings: a

@@ -1,5 +1,6 @@
 #include "catalogue/UnitVeriSil.h"
 
+#include "catalogue/Catalogue.h"
 #include "catalogue/Query.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Glyphs.h"
@@ -23,7 +24,7 @@ struct CategoryTexts {
 };
 
 // Written separately from the captions: "Ana Kart" / "Anakart", "Hdd" / "HDD".
-const std::array<CategoryTexts, 19> categoryTexts = {{
+const std::array<CategoryTexts, CategoryCount> categoryTexts = {{
     {u"İşlemci Kayıtları", u"İşlemci kayıtları siliniyor..."},
     {u"Ana Kart Kayıtları", u"Anakart kayıtları siliniyor..."},
     {u"Ram Kayıtları", u"Ram kayıtları siliniyor..."},
@@ -84,15 +85,15 @@ protected:
 
 } // namespace
 
-TFrmVeriSil::TFrmVeriSil(std::array<Query*, 19> queries, QWidget* parent)
+TFrmVeriSil::TFrmVeriSil(Catalogue* catalogue, QWidget* parent)
     : FixedDialog(QStringLiteral("FrmVeriSil"), QStringLiteral("Veri Sil"), 278, 401, 6, parent),
-      m_queries(queries) {
+      m_catalogue(catalogue) {
     QWidget* area = client();
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Silinecek Kayıtları Seçin "), area);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     place(GroupBox1, 16, 8, 161, 337);
-    for (int i = 0; i < 19; ++i) {
+    for (int i = 0; i < CategoryCount; ++i) {
         auto* box = new QCheckBox(QString::fromUtf16(categoryTexts[i].caption), GroupBox1);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         // Worked with the mouse: out of the Tab key's cycle.
@@ -118,20 +119,14 @@ TFrmVeriSil::TFrmVeriSil(std::array<Query*, 19> queries, QWidget* parent)
         c.button = new FlatButton(QString::fromUtf16(c.caption), area);
         c.button->setObjectName(QString::fromLatin1(c.name));
         place(c.button, 184, c.top, 81, 22);
-        const auto handler = c.handler;
-        connect(c.button, &QToolButton::clicked, this,
-                [this, handler] { guarded([&] { (this->*handler)(); }); });
+        connectGuarded(c.button, &QToolButton::clicked, this, c.handler);
     }
     BtnSil->setIcon(QIcon(crossedDocumentGlyph()));
     BtnSil->setIconSize(QSize(16, 16));
 
     Label1 = new QLabel(area);
     Label1->setObjectName(QStringLiteral("Label1"));
-    {
-        QPalette pal = Label1->palette();
-        pal.setColor(QPalette::WindowText, clMaroon);
-        Label1->setPalette(pal);
-    }
+    setTextColor(Label1, clMaroon);
     Label1->move(16, 352);
     Label1->adjustSize();
 
@@ -163,9 +158,9 @@ void TFrmVeriSil::BtnSilClick() {
     if (messageDlg(QStringLiteral("Bu işlem seçili verileri kalici olarak silecek. Emin misiniz ?"),
                    DialogType::Warning, Yes | No) != Yes)
         return;
-    for (int i = 0; i < 19; ++i) {
+    for (int i = 0; i < CategoryCount; ++i) {
         if (!m_checkBox[i]->isChecked()) continue;
-        Query* query = m_queries[i];
+        Query* query = m_catalogue->query(i + 1);
         query->first();
         setStatus(QString::fromUtf16(categoryTexts[i].progress));
         ProgressBar1->setMaximum(query->recordCount());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Categories.h"
 #include "toolkit/Dialog.h"
 
 #include <array>
@@ -12,14 +13,14 @@ class QProgressBar;
 namespace teklifo {
 
 class FlatButton;
-class Query;
+class Catalogue;
 
 // The bulk deletion dialog: empties the catalogues of the ticked categories, one record at a
-// time through the main window's queries, showing the category at work and a progress bar.
+// time through the catalogue's queries, showing the category at work and a progress bar.
 class TFrmVeriSil : public FixedDialog {
     Q_OBJECT
 public:
-    TFrmVeriSil(std::array<Query*, 19> queries, QWidget* parent);
+    TFrmVeriSil(Catalogue* catalogue, QWidget* parent);
 
     void SpeedButton1Click(); // "Tümünü Seç"
     void BtnSilClick();       // "Kayıt Sil"
@@ -42,8 +43,8 @@ public Q_SLOTS:
 private:
     void setStatus(const QString& text);
 
-    std::array<Query*, 19> m_queries;
-    std::array<QCheckBox*, 19> m_checkBox{};
+    Catalogue* m_catalogue;
+    std::array<QCheckBox*, CategoryCount> m_checkBox{};
 };
 
 } // namespace teklifo

@@ -2,7 +2,7 @@
 
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
-#include "toolkit/IniFile.h"
+#include "text/IniFile.h"
 #include "toolkit/MessageBox.h"
 
 #include <QCoreApplication>
@@ -40,10 +40,6 @@ constexpr int kEditLeft = 104;
 constexpr int kCaptionRight = 97;
 constexpr int kFirstTop = 40;
 constexpr int kRowPitch = 24;
-
-QString text16(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
 
 QString& companyFileOverride() {
     static QString path;
@@ -104,8 +100,8 @@ TFrmPrintAyar::TFrmPrintAyar(QWidget* parent)
         framedButton(client(), QStringLiteral("SpeedButton2"), QStringLiteral("Tümünü Temizle"), 136);
     SpeedButton1 =
         framedButton(client(), QStringLiteral("SpeedButton1"), QStringLiteral("Tamam / Kaydet"), 160);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton2Click(); }); });
+    connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TFrmPrintAyar::SpeedButton1Click);
+    connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TFrmPrintAyar::SpeedButton2Click);
 
     m_edit[0]->setFocus();
     FormCreate();

@@ -3,7 +3,7 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/NumberText.h"
+#include "text/NumberText.h"
 #include "toolkit/ValidatedEdit.h"
 
 #include <QFrame>
@@ -59,7 +59,7 @@ TFrmCevir::TFrmCevir(ValidatedEdit* base, ValidatedEdit* result, QWidget* parent
     Button1 = new FlatButton(QStringLiteral("Çevir"), client());
     Button1->setObjectName(QStringLiteral("Button1"));
     place(Button1, 26, 134, 263, 25);
-    connect(Button1, &QToolButton::clicked, this, &TFrmCevir::Button1Click);
+    connectGuarded(Button1, &QToolButton::clicked, this, &TFrmCevir::Button1Click);
 }
 
 void TFrmCevir::showEvent(QShowEvent* event) {

@@ -22,13 +22,6 @@ namespace {
 const QColor clBlue{0, 0, 255};
 const QColor clRed{255, 0, 0};
 
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette pal = label->palette();
-    if (pal.color(QPalette::WindowText) == color && label->testAttribute(Qt::WA_SetPalette)) return;
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
-
 // A label as wide as its text at a fixed height; labels paint no background of their own.
 QLabel* textLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int height,
                   const QFont& font, const QColor& color) {
@@ -87,7 +80,7 @@ TFrmHakkinda::TFrmHakkinda(QWidget* parent)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setFramed(false); // Shape2 is its frame
     place(SpeedButton1, 128, 192, 169, 22);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton1Click(); }); });
+    connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TFrmHakkinda::SpeedButton1Click);
 }
 
 void TFrmHakkinda::SpeedButton1Click() {

@@ -1,8 +1,8 @@
 // The company file: any bytes on disk read without failing; writing keys changes what those keys
 // read and nothing else; writing the same values again leaves the file byte for byte as it was.
 #include "FuzzSupport.h"
-#include "toolkit/Cp1254.h"
-#include "toolkit/IniFile.h"
+#include "text/Cp1254.h"
+#include "text/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // error; a loaded bitmap always makes a button picture.
 #include "FuzzSupport.h"
 #include "catalogue/DBNavigator.h"
-#include "toolkit/Errors.h"
+#include "text/Errors.h"
 
 #include <QApplication>
 #include <QDir>

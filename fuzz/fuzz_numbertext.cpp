@@ -1,8 +1,8 @@
 // Number texts: every text is either a number or the one conversion error; a number written and
 // read back gives the same text again, and that text is the value to 15 significant digits.
 #include "FuzzSupport.h"
-#include "toolkit/Errors.h"
-#include "toolkit/NumberText.h"
+#include "text/Errors.h"
+#include "text/NumberText.h"
 
 #include <QRegularExpression>
 #include <cfloat>

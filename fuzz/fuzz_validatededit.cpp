@@ -2,7 +2,7 @@
 // back into the field shows the same again; a rounded number text is grouped, has exactly the
 // asked decimals, rounds only once, and lies within half a unit of its last decimal of the value.
 #include "FuzzSupport.h"
-#include "toolkit/NumberText.h"
+#include "text/NumberText.h"
 #include "toolkit/ValidatedEdit.h"
 
 #include <QApplication>

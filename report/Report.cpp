@@ -120,7 +120,7 @@ ReportLabel::ReportLabel(ReportBand* band, const QString& name, ReportAnchor anc
 void ReportLabel::setText(const QString& text) {
     if (text == m_data.text) return;
     m_data.text = text;
-    emit textChanged(text);
+    Q_EMIT textChanged(text);
 }
 
 void ReportLabel::setRightNeighbour(const ReportLabel* neighbour, qreal gap) {
@@ -226,7 +226,7 @@ bool Report::renderTo(QPagedPaintDevice& device) {
     // produced waits for the next page.
     const std::vector<ReportPageItem> items = pageItems();
     m_busy = true;
-    emit printingStarted();
+    Q_EMIT printingStarted();
 
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->setFullPage(true);
     // No margins of the device's own: every position is measured from the paper's corner, so
@@ -241,7 +241,7 @@ bool Report::renderTo(QPagedPaintDevice& device) {
     }
 
     m_busy = false;
-    emit printingFinished();
+    Q_EMIT printingFinished();
     return done;
 }
 

@@ -98,7 +98,7 @@ public:
 
     ReportPageItem pageItem(QPointF origin) const override;
 
-signals:
+Q_SIGNALS:
     void textChanged(const QString& text);
 
 private:
@@ -191,7 +191,7 @@ public:
 
     bool isBusy() const { return m_busy; }
 
-signals:
+Q_SIGNALS:
     // Between these two the page is being produced; a second request meanwhile is refused.
     void printingStarted();
     void printingFinished();

@@ -3,6 +3,7 @@
 // The quotation page: the company block, the table of the nineteen categories and the totals.
 // The form is never shown; it only carries the page.
 
+#include "catalogue/Categories.h"
 #include "report/Report.h"
 
 #include <QWidget>
@@ -13,7 +14,7 @@ namespace teklifo {
 class TFrmPrint : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int RowCount = 19;
+    static constexpr int RowCount = CategoryCount;
 
     explicit TFrmPrint(QWidget* parent = nullptr);
 

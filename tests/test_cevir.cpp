@@ -24,7 +24,7 @@ using namespace testing_support;
 namespace {
 
 // Anakart models, listed as Biostar, Ecs, Negatif.
-Catalogue rateCatalogue() { return {{2, {{"Negatif", -5}, {"Biostar", 1235}, {"Ecs", 85}}}}; }
+CatalogueRows rateCatalogue() { return {{2, {{"Negatif", -5}, {"Biostar", 1235}, {"Ecs", 85}}}}; }
 
 enum Model { Biostar, Ecs, Negatif };
 

@@ -1,6 +1,6 @@
 // The catalogue editor on a real catalogue: its layout, entering it, choosing categories, the
 // navigator, the bound edit fields, "Pc Hazırla" and the records typed into but not posted.
-#include "app/Categories.h"
+#include "catalogue/Categories.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/DBEdit.h"

@@ -2,15 +2,14 @@
 // deletion, or saving the company file, is killed with SIGKILL at random moments. Every time the
 // file opens again, passes SQLite's own integrity check and holds whole rows, and exactly the
 // changes that were reported or the one under way.
-#include "app/Categories.h"
+#include "catalogue/Categories.h"
 #include "catalogue/Connection.h"
 #include "helpers/WorkerProcess.h"
 #include "support/Fixtures.h"
-#include "toolkit/IniFile.h"
+#include "text/IniFile.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace teklifo;
 using namespace testing_support;
@@ -24,14 +23,11 @@ QString modelText(qint64 price) {
 }
 
 QStringList integrityCheck(const QString& path) {
-    sqlite3* db = Connection::openFile(path, QStringLiteral("zq_mev"), false);
+    const Connection db = Connection::openFile(path, QStringLiteral("zq_mev"), false);
     QStringList result;
-    {
-        Statement st(db, QStringLiteral("PRAGMA integrity_check"));
-        while (st.step())
-            result << st.column(0).toString();
-    }
-    sqlite3_close(db);
+    Statement st(db, QStringLiteral("PRAGMA integrity_check"));
+    while (st.step())
+        result << st.column(0).toString();
     return result;
 }
 
@@ -97,7 +93,7 @@ TEST(CrashSafety, KilledDuringABulkDeletionLeavesEachCategoryEmptiedFromItsFirst
     TempWorkDir dir;
     const QString data = dir.file("Data.mdb");
     const QList<int> filled = {1, 4, 7, 19};
-    Catalogue catalogue;
+    CatalogueRows catalogue;
     for (int position : filled)
         for (int i = 0; i < 30; ++i)
             catalogue[position].append({QStringLiteral("K%1-%2").arg(position).arg(i), position * 1000 + i});

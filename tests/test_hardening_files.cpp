@@ -7,8 +7,8 @@
 #include "catalogue/DBEdit.h"
 #include "catalogue/DBNavigator.h"
 #include "support/Fixtures.h"
-#include "toolkit/Errors.h"
-#include "toolkit/IniFile.h"
+#include "text/Errors.h"
+#include "text/IniFile.h"
 
 #include <QBuffer>
 #include <QComboBox>

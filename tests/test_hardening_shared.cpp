@@ -5,11 +5,10 @@
 #include "catalogue/Query.h"
 #include "helpers/WorkerProcess.h"
 #include "support/Fixtures.h"
-#include "toolkit/Errors.h"
+#include "text/Errors.h"
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace teklifo;
 using namespace testing_support;
@@ -116,13 +115,14 @@ TEST_F(TwoPrograms, OneDeletesARowTheOtherEditsIt) {
 }
 
 TEST_F(TwoPrograms, APostWhileTheOtherHoldsTheFileSaysItIsLocked) {
-    sqlite3* holder = Connection::openFile(dir.file("Data.mdb"), QStringLiteral("zq_mev"), false);
-    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto holder = std::make_unique<Connection>(Connection::openFile(dir.file("Data.mdb"), QStringLiteral("zq_mev"), false));
+    std::unique_ptr<Transaction> lock;
+    ASSERT_NO_THROW(lock = std::make_unique<Transaction>(*holder));
     const QString error = errorOf([&] { first->change("Kilitli", 1); });
     EXPECT_TRUE(error.contains(QStringLiteral("başka bir işlem tarafından kilitli"))) << error.toStdString();
     EXPECT_EQ(first->query.state(), DataSetState::Edit);
-    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(holder);
+    lock.reset(); // rolled back
+    holder.reset();
 
     first->query.post(); // the same values, now that the file is free
     EXPECT_EQ(stored()[0].parca, "Kilitli");

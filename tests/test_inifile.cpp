@@ -1,8 +1,8 @@
 // The company file layer: Windows-1254 bytes, CR LF lines, look-ups that ignore letter case, and
 // writes that touch only the line they write.
-#include "toolkit/Cp1254.h"
-#include "toolkit/Errors.h"
-#include "toolkit/IniFile.h"
+#include "text/Cp1254.h"
+#include "text/Errors.h"
+#include "text/IniFile.h"
 
 #include <QDir>
 #include <QFile>

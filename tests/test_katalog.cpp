@@ -1,8 +1,9 @@
 // teklifo-katalog: creating, filling, importing and exporting catalogue databases, on real
 // SQLCipher files in temporary folders.
-#include "app/Categories.h"
+#include "catalogue/Categories.h"
 #include "catalogue/Connection.h"
-#include "toolkit/Errors.h"
+#include "text/Errors.h"
+#include "tools/katalog/CommandLine.h"
 #include "tools/katalog/Katalog.h"
 
 #include <QDir>
@@ -45,15 +46,10 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct Handle {
-    sqlite3* db;
-    ~Handle() { sqlite3_close(db); }
-};
-
 void insertRows(const QString& path, const QList<int>& positions, const QList<Model>& models) {
-    Handle h{Connection::openFile(path, Connection().password(), false)};
+    const Connection db = Connection::openFile(path, Connection().password(), false);
     for (int position : positions) {
-        Statement insert(h.db, QStringLiteral("INSERT INTO %1 (PARCA, FIYAT) VALUES (?, ?)")
+        Statement insert(db, QStringLiteral("INSERT INTO %1 (PARCA, FIYAT) VALUES (?, ?)")
                                    .arg(QLatin1String(category(position).table)));
         for (const Model& m : models) {
             insert.bindAll({m.parca, m.fiyat});
@@ -102,7 +98,7 @@ TEST_F(Katalog, InitCreatesNineteenEmptyTablesOpenedOnlyWithThePassword) {
             .arg(db));
     connection.open();
     QStringList tables;
-    Statement schema(connection.handle(),
+    Statement schema(connection,
                      QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid"));
     while (schema.step())
         tables << schema.column(0).toString();
@@ -111,7 +107,7 @@ TEST_F(Katalog, InitCreatesNineteenEmptyTablesOpenedOnlyWithThePassword) {
         expected << QString::fromLatin1(c.table);
     EXPECT_EQ(tables, expected);
     for (const PartCategory& c : Categories) {
-        Statement columns(connection.handle(),
+        Statement columns(connection,
                           QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(c.table)));
         QStringList found;
         while (columns.step())
@@ -360,14 +356,14 @@ TEST_F(Katalog, RefusalsNameTheProblemAndChangeNothing) {
         {"another password", {"export", "ram", "CSV", "baska.mdb"}, {},
          1, QStringLiteral("parola yanlış"),
          [](const QString& folder) {
-             Handle h{Connection::openFile(folder + QStringLiteral("/baska.mdb"), QStringLiteral("gizli"), true)};
-             Statement(h.db, QStringLiteral("CREATE TABLE ram (PARCA TEXT, FIYAT REAL)")).step();
+             const Connection db = Connection::openFile(folder + QStringLiteral("/baska.mdb"), QStringLiteral("gizli"), true);
+             Statement(db, QStringLiteral("CREATE TABLE ram (PARCA TEXT, FIYAT REAL)")).step();
          }},
         {"table missing", {"import", "ram", "CSV", "eksik.mdb"}, good,
          1, QStringLiteral("Veritabanında 'ram' tablosu yok"),
          [](const QString& folder) {
-             Handle h{Connection::openFile(folder + QStringLiteral("/eksik.mdb"), Connection().password(), true)};
-             Statement(h.db, QStringLiteral("CREATE TABLE islemci (PARCA TEXT, FIYAT REAL)")).step();
+             const Connection db = Connection::openFile(folder + QStringLiteral("/eksik.mdb"), Connection().password(), true);
+             Statement(db, QStringLiteral("CREATE TABLE islemci (PARCA TEXT, FIYAT REAL)")).step();
          }},
         {"existing file", {"init", "DB"}, {},
          1, QStringLiteral("Dosya zaten var")},

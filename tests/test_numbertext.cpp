@@ -1,7 +1,7 @@
 // Number texts: reading with the locale's separator, the exact error text, 15 significant digits
 // with halves away from zero, plain and exponent forms.
-#include "toolkit/Errors.h"
-#include "toolkit/NumberText.h"
+#include "text/Errors.h"
+#include "text/NumberText.h"
 
 #include <QLocale>
 #include <cfloat>

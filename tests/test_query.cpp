@@ -3,7 +3,7 @@
 #include "catalogue/Connection.h"
 #include "catalogue/Query.h"
 #include "support/Fixtures.h"
-#include "toolkit/Errors.h"
+#include "text/Errors.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -246,7 +246,7 @@ TEST_F(QueryTest, NullsNumbersAndExtraColumns) {
 
     Connection check;
     check.open();
-    Statement st(check.handle(), "SELECT NOTLAR FROM ram WHERE PARCA = 'DDR4'");
+    Statement st(check, "SELECT NOTLAR FROM ram WHERE PARCA = 'DDR4'");
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.column(0).toString(), "kept2") << "extra columns are carried untouched";
 }

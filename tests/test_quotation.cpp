@@ -1,6 +1,6 @@
 // The quotation panel on a real catalogue: picking models with the mouse, the arrow keys and
 // type-ahead, free typing, cancelling, the totals and VAT, the idle refresh and the Tab order.
-#include "app/Categories.h"
+#include "catalogue/Categories.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/DBEdit.h"
@@ -26,7 +26,7 @@ using namespace testing_support;
 namespace {
 
 // Rows of three categories, stored unsorted; the selectors list them in Turkish order.
-Catalogue quotationCatalogue() {
+CatalogueRows quotationCatalogue() {
     return {
         // İşlemci: AMD Athlon, Celeron, Intel Core i5, intel core i5, Kayıp, Sempron
         {1,

@@ -1,13 +1,13 @@
 // Start-up of the program on real catalogues: the main window, the selectors' lists, the
 // initial texts, the five other windows, the start-up failures and the error box.
-#include "app/Categories.h"
+#include "catalogue/Categories.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
 #include "support/Fixtures.h"
-#include "toolkit/Collation.h"
-#include "toolkit/Errors.h"
+#include "text/Collation.h"
+#include "text/Errors.h"
 #include "toolkit/Guard.h"
 #include "toolkit/ValidatedEdit.h"
 

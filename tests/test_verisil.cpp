@@ -1,7 +1,7 @@
 // The bulk deletion dialog, opened from the catalogue editor on a real catalogue: its layout,
 // the question, a run over the ticked categories with its progress, a run stopped half-way by a
 // record the database refuses to delete, and closing.
-#include "app/Categories.h"
+#include "catalogue/Categories.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/Connection.h"
@@ -300,7 +300,7 @@ TEST_F(VeriSilTest, AChangeLeftPendingInTheEditorIsPostedFirst) {
     EXPECT_TRUE(stored("islemci").isEmpty());
     Connection check;
     check.open();
-    Statement log(check.handle(), "SELECT PARCA FROM gunluk");
+    Statement log(check, "SELECT PARCA FROM gunluk");
     ASSERT_TRUE(log.step());
     EXPECT_EQ(log.column(0).toString(), "P3 yeni");
 }

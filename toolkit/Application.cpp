@@ -1,9 +1,9 @@
 #include "toolkit/Application.h"
 
+#include "text/Locale.h"
 #include "toolkit/Guard.h"
 
 #include <QAbstractEventDispatcher>
-#include <QLocale>
 #include <QWidget>
 
 namespace teklifo {
@@ -12,9 +12,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // The name only: a display name would be appended to every title bar by the window system.
     setApplicationName(QStringLiteral("Teklifo"));
     setQuitOnLastWindowClosed(true);
-    // The program is made for Turkish; a machine without a chosen locale gets the Turkish one.
-    if (QLocale().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    useProgramLocale();
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &Application::onAboutToBlock);
 }
@@ -29,7 +27,6 @@ void Application::runIdle() {
     if (!m_idle || m_inIdle)
         return;
     m_inIdle = true;
-    ++m_passes;
     guarded(m_idle);
     m_inIdle = false;
 }
@@ -62,7 +59,5 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         return false;
     }
 }
-
-QLocale programLocale() { return QLocale(); }
 
 } // namespace teklifo

@@ -22,9 +22,6 @@ public:
     // Runs the idle handler now, as the event loop would when it runs empty.
     void runIdle();
 
-    // How many idle passes have run so far (for tests and benchmarks).
-    quint64 idlePasses() const { return m_passes; }
-
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
@@ -32,10 +29,6 @@ private:
 
     std::function<void()> m_idle;
     bool m_inIdle = false;
-    quint64 m_passes = 0;
 };
-
-// The locale for numbers and collation: the user's own, or Turkish where none is chosen.
-QLocale programLocale();
 
 } // namespace teklifo

@@ -41,6 +41,14 @@ void FlatButton::paintEvent(QPaintEvent* event) {
     QToolButton::paintEvent(event);
 }
 
+void setTextColor(QWidget* label, const QColor& color) {
+    QPalette pal = label->palette();
+    if (pal.color(QPalette::WindowText) == color && label->testAttribute(Qt::WA_SetPalette))
+        return;
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+}
+
 void setFieldColor(QWidget* widget, const QColor& color) {
     QPalette pal = widget->palette();
     if (pal.color(QPalette::Base) == color && widget->testAttribute(Qt::WA_SetPalette))

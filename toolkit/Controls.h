@@ -8,6 +8,9 @@ class QComboBox;
 
 namespace teklifo {
 
+// The windows' fixed texts are UTF-16 literals.
+inline QString text16(const char16_t* text) { return QString::fromUtf16(text); }
+
 // The system colours the windows are drawn with.
 inline const QColor clWhite{255, 255, 255};
 inline const QColor clSilver{192, 192, 192};
@@ -43,6 +46,8 @@ private:
 // The field colour a person sees, set only when it differs, so a pass that changes nothing
 // repaints nothing.
 void setFieldColor(QWidget* widget, const QColor& color);
+// The colour of a label's text; a label already showing it in its own palette is left alone.
+void setTextColor(QWidget* label, const QColor& color);
 QColor fieldColor(const QWidget* widget);
 
 // Enables or disables only when the state differs.

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "toolkit/Errors.h"
+#include "text/Errors.h"
 
+#include <QObject>
 #include <QString>
 #include <exception>
+#include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace teklifo {
@@ -29,6 +32,20 @@ bool guarded(F&& body) {
         showCurrentException();
         return false;
     }
+}
+
+// Connects a signal to a handler that runs guarded: a member function of receiver, or a callable
+// taking nothing. The signal's own arguments are not passed on.
+template <class Sender, class Signal, class Receiver, class Handler>
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler) {
+    return QObject::connect(sender, signal, receiver, [receiver, handler] {
+        guarded([&] {
+            if constexpr (std::is_member_function_pointer_v<Handler>)
+                std::invoke(handler, receiver);
+            else
+                handler();
+        });
+    });
 }
 
 } // namespace teklifo

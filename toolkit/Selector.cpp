@@ -1,6 +1,6 @@
 #include "toolkit/Selector.h"
 
-#include "toolkit/Collation.h"
+#include "text/Collation.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "toolkit/ValidatedEdit.h"
 
-#include "toolkit/Application.h"
-#include "toolkit/NumberText.h"
+#include "text/Locale.h"
+#include "text/NumberText.h"
 
 #include <QStringView>
 #include <algorithm>

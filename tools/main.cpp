@@ -1,4 +1,4 @@
-#include "tools/katalog/Katalog.h"
+#include "tools/katalog/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

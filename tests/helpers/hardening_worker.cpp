@@ -11,8 +11,8 @@
 #include "catalogue/Query.h"
 #include "catalogue/UnitVeriSil.h"
 #include "support/Fixtures.h"
-#include "toolkit/Errors.h"
-#include "toolkit/IniFile.h"
+#include "text/Errors.h"
+#include "text/IniFile.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "support/Fixtures.h"
 
-#include "app/Categories.h"
+#include "catalogue/Categories.h"
 #include "app/Startup.h"
 #include "catalogue/Connection.h"
 #include "toolkit/Application.h"
@@ -14,20 +14,19 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
-#include <sqlite3.h>
-#include <stdexcept>
 
 namespace testing_support {
 
 using teklifo::Categories;
 using teklifo::Connection;
 using teklifo::Statement;
+using teklifo::Transaction;
 
-void makeCatalogue(const QString& path, const Catalogue& rows, const QString& password,
+void makeCatalogue(const QString& path, const CatalogueRows& rows, const QString& password,
                    const QList<int>& missingTables, const QList<int>& tablesWithoutParca) {
     QFile::remove(path);
-    sqlite3* db = Connection::openFile(path, password, true);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    const Connection db = Connection::openFile(path, password, true);
+    Transaction transaction(db);
     for (const auto& c : Categories) {
         if (missingTables.contains(c.position))
             continue;
@@ -35,8 +34,7 @@ void makeCatalogue(const QString& path, const Catalogue& rows, const QString& pa
         const bool noParca = tablesWithoutParca.contains(c.position);
         const QString create = noParca ? QStringLiteral("CREATE TABLE %1 (FIYAT REAL)")
                                        : QStringLiteral("CREATE TABLE %1 (PARCA TEXT, FIYAT REAL)");
-        if (sqlite3_exec(db, create.arg(table).toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
+        db.exec(create.arg(table));
         auto it = rows.find(c.position);
         if (it == rows.end())
             continue;
@@ -50,30 +48,19 @@ void makeCatalogue(const QString& path, const Catalogue& rows, const QString& pa
             insert.step();
         }
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    transaction.commit();
 }
 
 void execOnCatalogue(const QString& path, const QString& sql, const QString& password) {
-    sqlite3* db = Connection::openFile(path, password, false);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK)
-        throw std::runtime_error(message);
+    Connection::openFile(path, password, false).exec(sql);
 }
 
 QList<Row> readTable(const QString& path, const QString& table, const QString& password) {
-    sqlite3* db = Connection::openFile(path, password, false);
+    const Connection db = Connection::openFile(path, password, false);
     QList<Row> rows;
-    {
-        Statement st(db, QStringLiteral("SELECT PARCA, FIYAT FROM %1 ORDER BY rowid").arg(table));
-        while (st.step())
-            rows.append({st.column(0), st.column(1)});
-    }
-    sqlite3_close(db);
+    Statement st(db, QStringLiteral("SELECT PARCA, FIYAT FROM %1 ORDER BY rowid").arg(table));
+    while (st.step())
+        rows.append({st.column(0), st.column(1)});
     return rows;
 }
 

@@ -25,11 +25,11 @@ struct Row {
 };
 
 // Which rows each category table holds, by position; positions not named get empty tables.
-using Catalogue = std::map<int, QList<Row>>;
+using CatalogueRows = std::map<int, QList<Row>>;
 
 // Writes a SQLCipher catalogue file with the nineteen tables (PARCA TEXT, FIYAT REAL).
 // missingTables are not created; tablesWithoutParca get only a FIYAT column.
-void makeCatalogue(const QString& path, const Catalogue& rows, const QString& password = QStringLiteral("zq_mev"),
+void makeCatalogue(const QString& path, const CatalogueRows& rows, const QString& password = QStringLiteral("zq_mev"),
                    const QList<int>& missingTables = {}, const QList<int>& tablesWithoutParca = {});
 
 // Runs SQL on a catalogue file (a second connection, as another process would).

@@ -1,6 +1,6 @@
 #include "tools/katalog/DemoData.h"
 
-#include "app/Categories.h"
+#include "catalogue/Categories.h"
 
 #include <array>
 

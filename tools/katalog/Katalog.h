@@ -1,12 +1,14 @@
 #pragma once
 
+#include "tools/katalog/Csv.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 
 // teklifo-katalog: the dealer's way to a catalogue database. The program itself only opens
-// Data.mdb; this tool creates it, fills it with demo models, and moves models in and out as CSV.
+// Data.mdb; this tool creates it, fills it with demo models, and moves models in and out as CSV
+// (Csv.h). Its command line is CommandLine.h.
 namespace teklifo::katalog {
 
 // One model of a category.
@@ -18,6 +20,8 @@ struct Model {
 
 // Category position (1 to 19) of a table name or of a position number; 0 when neither.
 int categoryFromText(const QString& text);
+// The catalogue table of a category position.
+QString tableOf(int position);
 
 // Creates an empty catalogue: the nineteen tables, keyed with the program's database password.
 // An existing file is replaced only with overwrite. Throws Error.
@@ -37,33 +41,6 @@ int defaultDemoCount(int position);
 // The same arguments always give the same models.
 QList<Model> demoModels(int position, int count);
 
-// Price texts of the CSV files. Written with "," as the program shows them (shortest form);
-// read with "," or "." as decimal separator, no grouping. fromText is false for an invalid
-// or negative price.
-QString priceToText(double price);
-bool priceFromText(const QString& text, double& price);
-
-// CSV with ";" between fields; fields holding ";", quotes or line breaks are quoted.
-QString csvField(const QString& value);
-QString csvLine(const QStringList& fields); // with its CR LF
-
-struct CsvRecord {
-    int line; // where the record starts in the file, from 1
-    QStringList fields;
-};
-// Reads the records of a CSV text one by one, so that a large file is never held twice;
-// blank lines are skipped. next() throws Error naming the line of an unclosed quote or of
-// text after a closing quote.
-class CsvReader {
-public:
-    explicit CsvReader(const QString& text);
-    bool next(CsvRecord& record); // false at the end
-private:
-    const QString& m_text;
-    qsizetype m_at = 0;
-    int m_line = 1;
-};
-
 // Models of one category (position 1 to 19) or of all (position 0), in position order.
 // importCsv appends the whole file in one transaction, or nothing when any line is bad.
 // Both return the number of models moved. Throw Error.
@@ -74,9 +51,5 @@ int exportCsv(const QString& databasePath, int position, const QString& csvPath)
 // position order (for checks and tests; opening a keyed file is costly, so read all at once).
 QList<Model> readTable(const QString& databasePath, int position);
 QList<QList<Model>> readCatalogue(const QString& databasePath);
-
-// The command line: args without the program name. Reports go to out, messages to err.
-// Returns the exit code: 0 done, 1 failed, 2 wrong usage.
-int run(const QStringList& args, QTextStream& out, QTextStream& err);
 
 } // namespace teklifo::katalog

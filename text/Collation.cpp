@@ -1,4 +1,4 @@
-#include "toolkit/Collation.h"
+#include "text/Collation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,19 +83,6 @@ static inline quint16 sortWeight(char16_t c) {
         return t;
     }();
     return c < 0x180 ? table[c] : computeWeight(turkishLower(c));
-}
-
-QByteArray turkishSortKey(const QString& text) {
-    QByteArray key;
-    key.resize(text.size() * 2);
-    char* out = key.data();
-    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const quint16 w = sortWeight(s[i]);
-        *out++ = char(w >> 8);
-        *out++ = char(w & 0xff);
-    }
-    return key;
 }
 
 QStringList sortedTurkish(QStringList texts) {

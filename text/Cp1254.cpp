@@ -1,4 +1,4 @@
-#include "toolkit/Cp1254.h"
+#include "text/Cp1254.h"
 
 #include <array>
 

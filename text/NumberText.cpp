@@ -1,7 +1,7 @@
-#include "toolkit/NumberText.h"
+#include "text/NumberText.h"
 
-#include "toolkit/Application.h"
-#include "toolkit/Errors.h"
+#include "text/Locale.h"
+#include "text/Errors.h"
 
 #include <algorithm>
 #include <cmath>

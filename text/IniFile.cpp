@@ -1,7 +1,7 @@
-#include "toolkit/IniFile.h"
+#include "text/IniFile.h"
 
-#include "toolkit/Cp1254.h"
-#include "toolkit/Errors.h"
+#include "text/Cp1254.h"
+#include "text/Errors.h"
 
 #include <QDir>
 #include <QFile>

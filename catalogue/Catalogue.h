@@ -1,0 +1,37 @@
+#pragma once
+
+#include "catalogue/Categories.h"
+#include "catalogue/Connection.h"
+
+#include <QObject>
+#include <array>
+
+namespace teklifo {
+
+class DataSource;
+class Query;
+
+// The catalogue the program works on for a whole run: the database connection and, for each
+// category by position, its query and the data source the controls bind to.
+class Catalogue : public QObject {
+    Q_OBJECT
+public:
+    explicit Catalogue(QObject* parent = nullptr);
+    Catalogue(const QString& connectionString, QObject* parent);
+    ~Catalogue() override;
+
+    Connection& connection() { return m_connection; }
+    Query* query(int position) const { return m_queries[position - 1]; }
+    DataSource* dataSource(int position) const { return m_dataSources[position - 1]; }
+    const std::array<Query*, CategoryCount>& queries() const { return m_queries; }
+
+    // The tables of a new catalogue, one per category with its model and price columns.
+    static void createTables(const Connection& connection);
+
+private:
+    Connection m_connection;
+    std::array<Query*, CategoryCount> m_queries{};
+    std::array<DataSource*, CategoryCount> m_dataSources{};
+};
+
+} // namespace teklifo

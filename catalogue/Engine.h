@@ -1,0 +1,96 @@
+#pragma once
+
+#include "text/Errors.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace teklifo {
+
+// What an engine reports when it fails: the program's Turkish message, and the engine's own
+// reason (SQLite's text today, the server's message with a server) for logs and tests.
+class EngineError : public DatabaseError {
+public:
+    enum class Kind {
+        Failed,         // the statement or the file was refused
+        Busy,           // another process holds the lock; trying again later may work
+        ConnectionLost, // the connection is gone; the next opening connects again
+    };
+    EngineError(Kind kind, const QString& message, const QString& reason)
+        : DatabaseError(message), m_kind(kind), m_reason(reason) {}
+    Kind kind() const { return m_kind; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    Kind m_kind;
+    QString m_reason;
+};
+
+// A row as the engine stores it: the identity the engine gives it (the file's rowid; a server's
+// identity column) and the values of the table's columns, in column order.
+struct StoredRow {
+    qint64 id = 0;
+    std::vector<QVariant> values;
+};
+
+// One table opened by a query, read whole as a snapshot. The statements it writes with are
+// prepared once per opening and live until the query closes the table. Updates and deletions
+// apply only while the row still holds the values read (optimistic locking): otherwise they
+// change nothing and report a conflict.
+class EngineTable {
+public:
+    virtual ~EngineTable() = default;
+
+    virtual const QStringList& fields() const = 0;
+    virtual const std::vector<bool>& numericFields() const = 0;
+    // The rows read when the table was opened; handed over once.
+    virtual std::deque<StoredRow> takeRows() = 0;
+
+    enum class Outcome { Done, Conflict };
+
+    // Writes a new row with the non-null values; returns it as stored (no values when it could
+    // not be read back).
+    virtual StoredRow insert(const std::vector<QVariant>& values) = 0;
+    // Sets the given columns of the row read. On Done, stored is the row as it is now (no values
+    // when it could not be read back).
+    virtual Outcome update(const StoredRow& read, const std::vector<std::pair<int, QVariant>>& changes,
+                           StoredRow& stored) = 0;
+    virtual Outcome remove(const StoredRow& read) = 0;
+};
+
+// One statement of a connection, for the tool, the tests and schema work.
+class EngineStatement {
+public:
+    virtual ~EngineStatement() = default;
+    virtual void bind(int index, const QVariant& value) = 0; // 1-based; a null QVariant binds NULL
+    virtual bool step() = 0;                                 // true while a row is available
+    virtual void reset() = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    virtual QVariant column(int column) const = 0; // NULL as a null QVariant
+};
+
+// A connected catalogue database. The one implementation today is the SQLCipher file
+// (SqlCipherEngine.cpp, the only place that speaks SQLite's C API).
+class Engine {
+public:
+    virtual ~Engine() = default;
+
+    // False once the connection is lost; a file never is.
+    virtual bool connected() const = 0;
+    virtual void exec(const QString& sql) = 0;
+    virtual std::unique_ptr<EngineStatement> prepare(const QString& sql) = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() noexcept = 0;
+    // The column names of a table, empty when there is no such table.
+    virtual QStringList columnsOf(const QString& table) = 0;
+    virtual std::unique_ptr<EngineTable> openTable(const QString& table) = 0;
+};
+
+} // namespace teklifo

@@ -1,0 +1,377 @@
+#include "catalogue/SqlCipherEngine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace teklifo {
+
+namespace {
+
+QString lastError(sqlite3* db) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("bellek yetersiz");
+}
+
+[[noreturn]] void fail(sqlite3* db) {
+    const QString reason = lastError(db);
+    throw EngineError(EngineError::Kind::Failed, reason, reason);
+}
+
+QString quoted(const QString& identifier) {
+    QString q = identifier;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+void execOn(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString reason = error ? QString::fromUtf8(error) : lastError(db);
+        sqlite3_free(error);
+        throw EngineError(EngineError::Kind::Failed, reason, reason);
+    }
+}
+
+// A prepared statement, finalized with its owner. Using the handle after the connection closed
+// is safe: sqlite3_close_v2 keeps it until the last statement goes.
+class Prepared {
+public:
+    Prepared(sqlite3* db, const QString& sql) : m_db(db) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+            fail(db);
+    }
+    ~Prepared() { sqlite3_finalize(m_stmt); }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    sqlite3_stmt* get() const { return m_stmt; }
+
+    void bind(int index, const QVariant& value) {
+        int rc;
+        if (value.isNull() || !value.isValid()) {
+            rc = sqlite3_bind_null(m_stmt, index);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray utf8 = value.toString().toUtf8();
+                rc = sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(m_db);
+    }
+
+    void bindAll(const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i)
+            bind(i + 1, values[i]);
+    }
+
+    bool step() {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        const QString reason = lastError(m_db);
+        sqlite3_reset(m_stmt);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            throw EngineError(EngineError::Kind::Busy,
+                              QStringLiteral("Veritabanı başka bir işlem tarafından kilitli: %1").arg(reason), reason);
+        throw EngineError(EngineError::Kind::Failed, reason, reason);
+    }
+
+    void reset() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+
+    QVariant column(int column) const {
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_stmt, column));
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                                              sqlite3_column_bytes(m_stmt, column)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
+                                       sqlite3_column_bytes(m_stmt, column)));
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+class SqlCipherStatement : public EngineStatement {
+public:
+    SqlCipherStatement(sqlite3* db, const QString& sql) : m_prepared(db, sql) {}
+    void bind(int index, const QVariant& value) override { m_prepared.bind(index, value); }
+    bool step() override { return m_prepared.step(); }
+    void reset() override { m_prepared.reset(); }
+    int columnCount() const override { return sqlite3_column_count(m_prepared.get()); }
+    QString columnName(int column) const override {
+        return QString::fromUtf8(sqlite3_column_name(m_prepared.get(), column));
+    }
+    QVariant column(int column) const override { return m_prepared.column(column); }
+
+private:
+    Prepared m_prepared;
+};
+
+bool numericAffinity(const QString& declared) {
+    const QString t = declared.toUpper();
+    return t.contains(QStringLiteral("INT")) || t.contains(QStringLiteral("REAL")) ||
+           t.contains(QStringLiteral("FLOA")) || t.contains(QStringLiteral("DOUB")) ||
+           t.contains(QStringLiteral("NUM")) || t.contains(QStringLiteral("DEC")) ||
+           t.contains(QStringLiteral("MONEY")) || t.contains(QStringLiteral("CURRENCY"));
+}
+
+// Rows are identified by their rowid; "SELECT rowid, *" keeps the table's own column order.
+class SqlCipherTable : public EngineTable {
+public:
+    SqlCipherTable(sqlite3* db, const QString& table) : m_db(db), m_table(quoted(table)) {
+        Prepared st(db, QStringLiteral("SELECT rowid, * FROM %1").arg(m_table));
+        const int columns = sqlite3_column_count(st.get());
+        for (int c = 1; c < columns; ++c)
+            m_fields << QString::fromUtf8(sqlite3_column_name(st.get(), c));
+        while (st.step()) {
+            StoredRow& row = m_rows.emplace_back();
+            row.id = sqlite3_column_int64(st.get(), 0);
+            row.values.reserve(columns - 1);
+            for (int c = 1; c < columns; ++c)
+                row.values.push_back(st.column(c));
+        }
+        // A column without a declared type is numeric only when it is the price.
+        Prepared info(db, QStringLiteral("PRAGMA table_info(%1)").arg(m_table));
+        m_numeric.assign(m_fields.size(), false);
+        while (info.step()) {
+            const QString name = info.column(1).toString();
+            const QString type = info.column(2).toString();
+            for (int i = 0; i < m_fields.size(); ++i)
+                if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+                    m_numeric[i] = type.isEmpty() ? name.compare(QStringLiteral("FIYAT"), Qt::CaseInsensitive) == 0
+                                                  : numericAffinity(type);
+        }
+    }
+
+    const QStringList& fields() const override { return m_fields; }
+    const std::vector<bool>& numericFields() const override { return m_numeric; }
+    std::deque<StoredRow> takeRows() override { return std::move(m_rows); }
+
+    StoredRow insert(const std::vector<QVariant>& values) override {
+        QStringList columns;
+        QVariantList params;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (!values[i].isNull()) {
+                columns << quoted(m_fields[i]);
+                params << values[i];
+            }
+        }
+        QString sql = QStringLiteral("INSERT INTO %1").arg(m_table);
+        if (columns.isEmpty())
+            sql += QStringLiteral(" DEFAULT VALUES");
+        else
+            sql += QStringLiteral(" (%1) VALUES (%2)")
+                       .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
+        Prepared st(m_db, sql);
+        st.bindAll(params);
+        st.step();
+        return readRow(sqlite3_last_insert_rowid(m_db));
+    }
+
+    Outcome update(const StoredRow& read, const std::vector<std::pair<int, QVariant>>& changes,
+                   StoredRow& stored) override {
+        QStringList sets;
+        QVariantList params;
+        for (const auto& [field, value] : changes) {
+            sets << QStringLiteral("%1 = ?").arg(quoted(m_fields[field]));
+            params << value;
+        }
+        Prepared st(m_db, QStringLiteral("UPDATE %1 SET %2").arg(m_table, sets.join(QStringLiteral(", "))) +
+                              whereRowMatches());
+        matchParams(read, params);
+        st.bindAll(params);
+        st.step();
+        if (sqlite3_changes(m_db) != 1)
+            return Outcome::Conflict;
+        stored = readRow(read.id);
+        return Outcome::Done;
+    }
+
+    Outcome remove(const StoredRow& read) override {
+        // Emptying a category deletes row after row: the statement is prepared once per opening.
+        if (!m_delete)
+            m_delete = std::make_unique<Prepared>(m_db, QStringLiteral("DELETE FROM %1").arg(m_table) +
+                                                            whereRowMatches());
+        QVariantList params;
+        matchParams(read, params);
+        m_delete->reset();
+        m_delete->bindAll(params);
+        m_delete->step();
+        return sqlite3_changes(m_db) == 1 ? Outcome::Done : Outcome::Conflict;
+    }
+
+private:
+    // The row only while it still holds every value read: a row changed by another process
+    // is left alone instead of overwritten.
+    QString whereRowMatches() const {
+        QString where = QStringLiteral(" WHERE rowid = ?");
+        for (const QString& field : m_fields)
+            where += QStringLiteral(" AND %1 IS ?").arg(quoted(field));
+        return where;
+    }
+
+    static void matchParams(const StoredRow& row, QVariantList& params) {
+        params.reserve(params.size() + 1 + qsizetype(row.values.size()));
+        params << row.id;
+        for (const QVariant& value : row.values)
+            params << value;
+    }
+
+    StoredRow readRow(qint64 rowid) const {
+        Prepared st(m_db, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(m_table));
+        st.bind(1, rowid);
+        StoredRow row;
+        row.id = rowid;
+        if (st.step()) {
+            const int columns = sqlite3_column_count(st.get());
+            row.values.reserve(columns - 1);
+            for (int c = 1; c < columns; ++c)
+                row.values.push_back(st.column(c));
+        }
+        return row;
+    }
+
+    sqlite3* m_db;
+    QString m_table; // quoted
+    QStringList m_fields;
+    std::vector<bool> m_numeric;
+    std::deque<StoredRow> m_rows;
+    std::unique_ptr<Prepared> m_delete;
+};
+
+class SqlCipherEngine : public Engine {
+public:
+    explicit SqlCipherEngine(sqlite3* db) : m_db(db) {}
+    ~SqlCipherEngine() override { sqlite3_close_v2(m_db); }
+
+    bool connected() const override { return true; }
+    void exec(const QString& sql) override { execOn(m_db, sql.toUtf8().constData()); }
+    std::unique_ptr<EngineStatement> prepare(const QString& sql) override {
+        return std::make_unique<SqlCipherStatement>(m_db, sql);
+    }
+    // Taking the write lock at once: a transaction never fails halfway for want of it.
+    void begin() override { execOn(m_db, "BEGIN IMMEDIATE"); }
+    void commit() override { execOn(m_db, "COMMIT"); }
+    void rollback() noexcept override { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+    QStringList columnsOf(const QString& table) override {
+        Prepared info(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+        QStringList columns;
+        while (info.step())
+            columns << info.column(1).toString();
+        return columns;
+    }
+
+    std::unique_ptr<EngineTable> openTable(const QString& table) override {
+        return std::make_unique<SqlCipherTable>(m_db, table);
+    }
+
+private:
+    sqlite3* m_db;
+};
+
+int cipherMajorVersion(sqlite3* db) {
+    int major = 0;
+    sqlite3_exec(
+        db, "PRAGMA cipher_version",
+        [](void* out, int, char** values, char**) {
+            if (values && values[0])
+                *static_cast<int*>(out) = QString::fromUtf8(values[0]).section(u'.', 0, 0).toInt();
+            return 0;
+        },
+        &major, nullptr);
+    return major;
+}
+
+sqlite3* openHandle(const QString& path, const QString& password, bool create) {
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (!create && !QFileInfo(path).isFile())
+        throw DatabaseError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(shown));
+    // SQLite takes an empty file for a new database and would write one into it.
+    if (!create && QFileInfo(path).size() == 0)
+        throw DatabaseError(QStringLiteral("Veritabanı açılamadı; dosya boş, bir katalog veritabanı değil: %1").arg(shown));
+    sqlite3* db = nullptr;
+    // A connection is used by one thread only: no mutex around every column read.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString reason = lastError(db);
+        sqlite3_close(db);
+        throw EngineError(EngineError::Kind::Failed,
+                          QStringLiteral("Veritabanı açılamadı (%1): %2").arg(reason, shown), reason);
+    }
+    const QByteArray key = password.toUtf8();
+    sqlite3_key(db, key.constData(), int(key.size()));
+    // A catalogue made under SQLCipher 3 settings opens under later versions too.
+    if (cipherMajorVersion(db) >= 4)
+        sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    // Reading the schema is the first read of the file: a wrong password, or a file that is no
+    // such database, fails here.
+    char* error = nullptr;
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString reason = error ? QString::fromUtf8(error) : lastError(db);
+        sqlite3_free(error);
+        sqlite3_close(db);
+        throw EngineError(EngineError::Kind::Failed,
+                          QStringLiteral("Veritabanı açılamadı (%1); parola yanlış ya da dosya bir katalog "
+                                         "veritabanı değil: %2")
+                              .arg(reason, shown),
+                          reason);
+    }
+    return db;
+}
+
+} // namespace
+
+std::unique_ptr<Engine> openSqlCipherFile(const QString& path, const QString& password, bool create) {
+    return std::make_unique<SqlCipherEngine>(openHandle(path, password, create));
+}
+
+std::unique_ptr<Engine> openSqlCipherCatalogue(const QString& path, const QString& password) {
+    sqlite3* db = openHandle(path, password, false);
+    // Each change is its own small transaction; the write-ahead log keeps them quick and still
+    // survives a crash of the program. A read-only file stays in its own journal mode.
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    // "Pc Hazırla" reads every table again: pages kept decrypted in memory spare the cipher work.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    return std::make_unique<SqlCipherEngine>(db);
+}
+
+} // namespace teklifo

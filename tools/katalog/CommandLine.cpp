@@ -1,0 +1,241 @@
+#include "tools/katalog/CommandLine.h"
+
+#include "catalogue/Categories.h"
+#include "text/Errors.h"
+#include "tools/katalog/Katalog.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+namespace teklifo::katalog {
+
+namespace {
+
+const QString DefaultDatabase = QStringLiteral("Data.mdb");
+const QString AllCategories = QStringLiteral("hepsi");
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString usage() {
+    QString categories = QStringLiteral("  ");
+    qsizetype lineStart = 0;
+    for (const PartCategory& c : Categories) {
+        const QString item =
+            QStringLiteral("%1 %2%3")
+                .arg(c.position)
+                .arg(tableOf(c.position))
+                .arg(c.position == CategoryCount ? QStringLiteral(".") : QStringLiteral(","));
+        if (categories.size() - lineStart + item.size() > 76) {
+            categories += QStringLiteral("\n  ");
+            lineStart = categories.size() - 2;
+        } else if (c.position > 1) {
+            categories += u' ';
+        }
+        categories += item;
+    }
+    return QStringLiteral(
+               "Kullanım: teklifo-katalog KOMUT [SEÇENEKLER]\n"
+               "\n"
+               "Teklifo'nun katalog veritabanını (Data.mdb) oluşturur, örnek modellerle doldurur,\n"
+               "modelleri CSV dosyasından alır ve CSV dosyasına yazar.\n"
+               "\n"
+               "Komutlar:\n"
+               "  init [DOSYA] [--uzerine-yaz]\n"
+               "      Boş, parolalı bir katalog oluşturur: on dokuz kategori tablosu.\n"
+               "  demo [DOSYA] [--adet N] [--uzerine-yaz]\n"
+               "      Örnek modellerle dolu bir katalog oluşturur (her kategoride 20-40 model;\n"
+               "      --adet N ile her kategoride tam N model).\n"
+               "  import KATEGORI|hepsi CSV [DOSYA]\n"
+               "      CSV dosyasındaki modelleri kataloğa ekler. Tek işlemdir: hatalı bir satır\n"
+               "      olursa satır numarası bildirilir ve hiçbir model eklenmez.\n"
+               "  export KATEGORI|hepsi CSV [DOSYA]\n"
+               "      Kataloğun modellerini CSV dosyasına yazar.\n"
+               "\n"
+               "Seçenekler:\n"
+               "  --uzerine-yaz   var olan veritabanı dosyasının yerine yenisini yazar\n"
+               "  --adet N        demo kataloğunda her kategorideki model sayısı (1-1000000)\n"
+               "  --help, -h      bu yardımı gösterir\n"
+               "\n"
+               "DOSYA verilmezse geçerli klasördeki Data.mdb kullanılır.\n"
+               "KATEGORI tablo adıdır ya da 1-19 arası sıra numarası:\n"
+               "%1\n"
+               "hepsi bütün kategoriler demektir.\n"
+               "\n"
+               "CSV dosyası UTF-8'dir, ilk satırı başlıktır, alanlar \";\" ile ayrılır:\n"
+               "  tek kategori için PARCA;FIYAT, hepsi için KATEGORI;PARCA;FIYAT\n"
+               "  (KATEGORI tablo adıdır). Fiyat ABD doları cinsindendir; ondalık ayırıcı \",\"\n"
+               "  ya da \".\" olabilir, binlik ayırıcı olmaz. \";\", tırnak ya da satır sonu içeren\n"
+               "  alanlar çift tırnak içine alınır, içteki tırnak iki kez yazılır.\n")
+        .arg(categories);
+}
+
+constexpr int Done = 0;
+constexpr int Failed = 1;
+constexpr int WrongUsage = 2;
+
+class UsageError : public Error {
+public:
+    using Error::Error;
+};
+
+struct Arguments {
+    QString command;
+    QStringList positional;
+    bool overwrite = false;
+    std::optional<int> count;
+};
+
+int countOf(const QString& value) {
+    bool ok = false;
+    const int count = value.toInt(&ok);
+    if (!ok || count < 1 || count > 1000000)
+        throw UsageError(
+            QStringLiteral("--adet için 1 ile 1000000 arasında bir sayı bekleniyordu, '%1' verildi").arg(value));
+    return count;
+}
+
+// The options are checked first, one by one in the order given, so that the first fault is the
+// one reported; only the long forms count, and "--" is no end of options.
+void checkOptions(const QStringList& args) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == u"--adet") {
+            if (++i >= args.size())
+                throw UsageError(QStringLiteral("--adet seçeneğinden sonra bir sayı bekleniyordu"));
+            countOf(args[i]);
+        } else if (arg.startsWith(u"--adet=")) {
+            countOf(arg.mid(7));
+        } else if (arg != u"--uzerine-yaz" && (arg.startsWith(u"--") || (arg.startsWith(u'-') && arg.size() > 1))) {
+            throw UsageError(QStringLiteral("Bilinmeyen seçenek: %1").arg(arg));
+        }
+    }
+}
+
+Arguments parse(const QStringList& args) {
+    checkOptions(args);
+    QCommandLineParser parser;
+    const QCommandLineOption overwrite(QStringLiteral("uzerine-yaz"));
+    const QCommandLineOption count(QStringLiteral("adet"), QString(), QStringLiteral("N"));
+    parser.addOption(overwrite);
+    parser.addOption(count);
+    if (!parser.parse(QStringList{QStringLiteral("teklifo-katalog")} + args.mid(1)))
+        throw UsageError(parser.errorText());
+
+    Arguments parsed;
+    parsed.command = args.value(0);
+    parsed.positional = parser.positionalArguments();
+    parsed.overwrite = parser.isSet(overwrite);
+    if (parser.isSet(count))
+        parsed.count = countOf(parser.value(count));
+    return parsed;
+}
+
+void expectPositional(const Arguments& a, qsizetype least, qsizetype most, const QString& form) {
+    if (a.positional.size() < least || a.positional.size() > most)
+        throw UsageError(QStringLiteral("Kullanım: teklifo-katalog %1").arg(form));
+}
+
+void refuseOptions(const Arguments& a) {
+    if (a.overwrite)
+        throw UsageError(QStringLiteral("--uzerine-yaz yalnız init ve demo komutlarıyla kullanılır"));
+    if (a.count) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
+}
+
+int categoryArgument(const QString& text) {
+    if (text.compare(AllCategories, Qt::CaseInsensitive) == 0) return 0;
+    const int position = categoryFromText(text);
+    if (position == 0) {
+        QStringList tables;
+        for (const PartCategory& c : Categories)
+            tables << tableOf(c.position);
+        throw UsageError(
+            QStringLiteral("Bilinmeyen kategori: '%1'. Kategori bir tablo adıdır (%2), 1-19 arası "
+                           "bir sıra numarasıdır ya da bütün kategoriler için hepsi")
+                .arg(text, tables.join(QStringLiteral(", "))));
+    }
+    return position;
+}
+
+QString scopeText(int position) {
+    return position ? tableOf(position) : QStringLiteral("bütün kategoriler");
+}
+
+int runCommand(const Arguments& a, QTextStream& out) {
+    if (a.command == u"init" || a.command == u"demo") {
+        const bool isDemo = a.command == u"demo";
+        if (a.count && !isDemo) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
+        expectPositional(a, 0, 1,
+                         isDemo ? QStringLiteral("demo [DOSYA] [--adet N] [--uzerine-yaz]")
+                                : QStringLiteral("init [DOSYA] [--uzerine-yaz]"));
+        const QString path = a.positional.value(0, DefaultDatabase);
+        if (QFileInfo::exists(path) && !a.overwrite && !QFileInfo(path).isDir())
+            throw FileError(QStringLiteral("Dosya zaten var: %1. Yerine yenisini yazmak için --uzerine-yaz "
+                                           "seçeneğini verin")
+                                .arg(shown(path)));
+        if (isDemo) {
+            createDemoCatalogue(path, a.overwrite, a.count.value_or(0));
+            out << QStringLiteral("Örnek katalog oluşturuldu: %1 (19 kategori, %2)\n")
+                       .arg(shown(path), a.count ? QStringLiteral("her birinde %1 model").arg(*a.count)
+                                                 : QStringLiteral("her birinde 20-40 model"));
+        } else {
+            createCatalogue(path, a.overwrite);
+            out << QStringLiteral("Boş katalog oluşturuldu: %1 (19 kategori tablosu)\n").arg(shown(path));
+        }
+        return Done;
+    }
+    if (a.command == u"import" || a.command == u"export") {
+        const bool isImport = a.command == u"import";
+        refuseOptions(a);
+        expectPositional(a, 2, 3, a.command + QStringLiteral(" KATEGORI|hepsi CSV [DOSYA]"));
+        const int position = categoryArgument(a.positional[0]);
+        const QString csv = a.positional[1];
+        const QString path = a.positional.value(2, DefaultDatabase);
+        if (isImport) {
+            const int count = importCsv(path, position, csv);
+            out << QStringLiteral("%1 model eklendi (%2): %3\n")
+                       .arg(count)
+                       .arg(scopeText(position), shown(path));
+        } else {
+            const int count = exportCsv(path, position, csv);
+            out << QStringLiteral("%1 model yazıldı (%2): %3\n")
+                       .arg(count)
+                       .arg(scopeText(position), shown(csv));
+        }
+        return Done;
+    }
+    throw UsageError(QStringLiteral("Bilinmeyen komut: '%1'").arg(a.command));
+}
+
+} // namespace
+
+int run(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString program = QStringLiteral("teklifo-katalog: ");
+    if (args.isEmpty()) {
+        err << usage();
+        return WrongUsage;
+    }
+    if (args.contains(u"--help") || args.contains(u"-h") || args.first() == u"yardım" ||
+        args.first() == u"help") {
+        out << usage();
+        return Done;
+    }
+    try {
+        return runCommand(parse(args), out);
+    } catch (const UsageError& e) {
+        err << program << e.message() << '\n' << QStringLiteral("Yardım için: teklifo-katalog --help\n");
+        return WrongUsage;
+    } catch (const Error& e) {
+        err << program << e.message() << '\n';
+        return Failed;
+    } catch (const std::exception& e) {
+        err << program << QString::fromLocal8Bit(e.what()) << '\n';
+        return Failed;
+    }
+}
+
+
+} // namespace teklifo::katalog
