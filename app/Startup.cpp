@@ -47,8 +47,7 @@ void startUp() {
 }
 
 void shutDown() {
-    if (auto* app = Application::instance())
-        app->setIdleHandler({});
+    if (auto* app = Application::instance()) app->setIdleHandler({});
     delete windows.veriSil;
     delete windows.printAyar;
     delete windows.print;
@@ -58,11 +57,23 @@ void shutDown() {
     windows = Windows{};
 }
 
-TForm1* Form1() { return windows.form1; }
-TFrmCevir* FrmCevir() { return windows.cevir; }
-TFrmHakkinda* FrmHakkinda() { return windows.hakkinda; }
-TFrmPrint* FrmPrint() { return windows.print; }
-TFrmPrintAyar* FrmPrintAyar() { return windows.printAyar; }
-TFrmVeriSil* FrmVeriSil() { return windows.veriSil; }
+TForm1* Form1() {
+    return windows.form1;
+}
+TFrmCevir* FrmCevir() {
+    return windows.cevir;
+}
+TFrmHakkinda* FrmHakkinda() {
+    return windows.hakkinda;
+}
+TFrmPrint* FrmPrint() {
+    return windows.print;
+}
+TFrmPrintAyar* FrmPrintAyar() {
+    return windows.printAyar;
+}
+TFrmVeriSil* FrmVeriSil() {
+    return windows.veriSil;
+}
 
 } // namespace teklifo

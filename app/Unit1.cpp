@@ -3,8 +3,8 @@
 #include "catalogue/DBEdit.h"
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
-#include "toolkit/Application.h"
 #include "text/Collation.h"
+#include "toolkit/Application.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Glyphs.h"
 #include "toolkit/Guard.h"
@@ -89,8 +89,7 @@ void TForm1::buildQuotationPanel() {
         combo->setMaxVisibleItems(8);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         // Long lists: every row has the same height, so the view need not measure them all.
-        if (auto* view = qobject_cast<QListView*>(combo->view()))
-            view->setUniformItemSizes(true);
+        if (auto* view = qobject_cast<QListView*>(combo->view())) view->setUniformItemSizes(true);
         combo->setCurrentIndex(-1);
         combo->setEditText(text16(c.placeholder));
         place(combo, 96, top, 377, 21);
@@ -277,8 +276,7 @@ void TForm1::buildWorkingPanel() {
 void TForm1::setTabOrder() {
     QWidget* previous = nullptr;
     auto chain = [&](QWidget* w) {
-        if (previous)
-            QWidget::setTabOrder(previous, w);
+        if (previous) QWidget::setTabOrder(previous, w);
         previous = w;
     };
     for (int position : SelectorTabOrder)
@@ -317,8 +315,7 @@ void TForm1::FillComboBoxes() {
 }
 
 void TForm1::FormShow() {
-    if (auto* app = Application::instance())
-        app->setIdleHandler([this] { UpdateControlStates(); });
+    if (auto* app = Application::instance()) app->setIdleHandler([this] { UpdateControlStates(); });
     focusFirstControl(Panel1->isVisible() ? Panel1 : Panel2);
     LoadNavigatorGlyphs();
 }
@@ -341,7 +338,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void TForm1::Button4Click() { close(); }
+void TForm1::Button4Click() {
+    close();
+}
 
 // The two panels take turns; the focus goes with the panel shown, so no key ever reaches a
 // control of the hidden one.

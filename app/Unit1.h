@@ -90,8 +90,8 @@ public:
     FlatButton* Btn(int position) const { return m_btn[position - 1]; }
     const std::array<Query*, CategoryCount>& queries() const { return m_catalogue->queries(); }
 
-    FramePanel* Panel1 = nullptr; // quotation panel
-    FramePanel* Panel2 = nullptr; // catalogue editor panel
+    FramePanel* Panel1 = nullptr;  // quotation panel
+    FramePanel* Panel2 = nullptr;  // catalogue editor panel
     FramePanel* Panels2 = nullptr; // totals box
     FramePanel* Panel3 = nullptr;  // conversion box
     FramePanel* Panel4 = nullptr;  // command box

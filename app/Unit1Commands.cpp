@@ -7,8 +7,8 @@
 #include "dialogs/cevir.h"
 #include "dialogs/hakkinda.h"
 #include "report/print.h"
-#include "toolkit/Controls.h"
 #include "text/Errors.h"
+#include "toolkit/Controls.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/ValidatedEdit.h"
 

@@ -3,8 +3,8 @@
 
 #include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
-#include "toolkit/Controls.h"
 #include "text/NumberText.h"
+#include "toolkit/Controls.h"
 #include "toolkit/UpDown.h"
 #include "toolkit/ValidatedEdit.h"
 
@@ -41,7 +41,9 @@ void TForm1::ComboBoxClick(int position) {
     Tablo(position)->locate(QStringLiteral("PARCA"), text);
 }
 
-void TForm1::ComboBox1Change() { UpdateTotals(); }
+void TForm1::ComboBox1Change() {
+    UpdateTotals();
+}
 
 void TForm1::BtnClick(int position) {
     QComboBox* combo = ComboBox(position);
@@ -63,8 +65,7 @@ void TForm1::UpdateControlStates() {
                                                 : clSilver);
     setFieldColor(Edit1, Edit1->text() != ZeroDollar ? clWhite : clSilver);
     setFieldColor(Edit3, Edit3->text() != ZeroDollar ? clWhite : clSilver);
-    if (Edit1->text() == ZeroDollar && Edit3->text() != ZeroDollar)
-        Edit3->setFieldText(ZeroDollar);
+    if (Edit1->text() == ZeroDollar && Edit3->text() != ZeroDollar) Edit3->setFieldText(ZeroDollar);
     setEnabledIfChanged(BtnCevir, Edit3->text() != ZeroDollar);
 }
 
@@ -82,7 +83,9 @@ void TForm1::BtnHesap2Click() {
     Edit3->setFieldText(numberToText(base + vat));
 }
 
-void TForm1::Edit10Change() { BtnHesap2Click(); }
+void TForm1::Edit10Change() {
+    BtnHesap2Click();
+}
 
 void TForm1::UpdateTotals() {
     BtnHesapClick();
@@ -100,8 +103,7 @@ void TForm1::UpDown1Click() {
 
 void TForm1::ResetTotals(ResetKind kind) {
     Edit1->setFieldText(ZeroDollar);
-    if (kind == ResetKind::StartUp)
-        return;
+    if (kind == ResetKind::StartUp) return;
     Edit3->setFieldText(ZeroDollar);
     putBase(Edit10, Edit1->text());
     putBase(Edit11, Edit3->text());

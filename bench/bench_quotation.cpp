@@ -64,8 +64,7 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count;
+        if (event->type() == QEvent::Paint) ++count;
         return false;
     }
 };
@@ -159,8 +158,7 @@ int main(int argc, char** argv) {
     const Figures typeAhead = measure(
         typed * 25,
         [&](int i) {
-            if (i % typed == 0)
-                combo2->lineEdit()->selectAll();
+            if (i % typed == 0) combo2->lineEdit()->selectAll();
         },
         [&](int i) {
             typeKey(combo2, lastEntry[i % typed]);

@@ -3,8 +3,8 @@
 // first idle, plus a bare read of the same rows with the SQLCipher C API.
 //
 // Run: bench_startup [RUNS]   (each measurement is a fresh process; medians are printed)
-#include "catalogue/Categories.h"
 #include "app/Startup.h"
+#include "catalogue/Categories.h"
 #include "catalogue/Connection.h"
 #include "tools/katalog/Katalog.h"
 
@@ -67,10 +67,12 @@ static int childRead(char** argv) {
     const QString path = QDir(QString::fromLocal8Bit(argv[3])).filePath(QStringLiteral("Data.mdb"));
     // Opened as the engine opens it, without the program's own layers.
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
     const QByteArray key = Connection().password().toUtf8();
     sqlite3_key(db, key.constData(), int(key.size()));
-    sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr, nullptr); // ignored before SQLCipher 4
+    sqlite3_exec(db, "PRAGMA cipher_compatibility = 3", nullptr, nullptr,
+                 nullptr); // ignored before SQLCipher 4
     long rows = 0;
     double sum = 0;
     for (const PartCategory& c : Categories) {
@@ -116,21 +118,20 @@ static Figure median(const QString& self, const QStringList& args, int runs) {
 }
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     if (argc >= 4 && std::string(argv[1]) == "--child") {
         const std::string mode = argv[2];
-        if (mode == "program")
-            return childProgram(argc, argv);
-        if (mode == "window")
-            return childWindow(argc, argv);
+        if (mode == "program") return childProgram(argc, argv);
+        if (mode == "window") return childWindow(argc, argv);
         return childRead(argv);
     }
     QCoreApplication core(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const QString self = QCoreApplication::applicationFilePath();
 
-    std::printf("%-10s %12s %10s %12s %12s %10s %8s\n", "models", "start-up s", "peak MiB", "window s", "read s",
-                "floor s", "ratio");
+    std::printf("%-10s %12s %10s %12s %12s %10s %8s\n", "models", "start-up s", "peak MiB", "window s",
+                "read s", "floor s", "ratio");
     for (int perCategory : {0, 1000, 10000, 100000}) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Data.mdb"));

@@ -31,7 +31,8 @@ Catalogue::~Catalogue() {
 
 void Catalogue::createTables(const Connection& connection) {
     for (const PartCategory& c : Categories)
-        connection.exec(QStringLiteral("CREATE TABLE \"%1\" (PARCA TEXT, FIYAT REAL)").arg(QLatin1StringView(c.table)));
+        connection.exec(
+            QStringLiteral("CREATE TABLE \"%1\" (PARCA TEXT, FIYAT REAL)").arg(QLatin1StringView(c.table)));
 }
 
 } // namespace teklifo

@@ -7,12 +7,12 @@ namespace teklifo {
 // One of the nineteen component categories. The texts differ from one another in places and are
 // kept exactly as the user meets them.
 struct PartCategory {
-    int position;              // 1 to 19: the suffix of the category's controls and query
-    const char16_t* name;      // in the editor's category chooser
-    const char16_t* rowLabel;  // caption of the row on the quotation panel
-    const char* labelName;     // the object name of that caption
+    int position;                // 1 to 19: the suffix of the category's controls and query
+    const char16_t* name;        // in the editor's category chooser
+    const char16_t* rowLabel;    // caption of the row on the quotation panel
+    const char* labelName;       // the object name of that caption
     const char16_t* placeholder; // what the selector shows while nothing is chosen
-    const char* table;         // the catalogue table in Data.mdb
+    const char* table;           // the catalogue table in Data.mdb
     int rowTop() const { return 16 + 23 * (position - 1); }
 };
 
@@ -44,6 +44,8 @@ inline constexpr std::array<PartCategory, CategoryCount> Categories = {{
 inline constexpr std::array<int, CategoryCount> SelectorTabOrder = {1,  2,  7,  3,  4,  14, 5,  6,  8, 9,
                                                                     10, 11, 12, 13, 15, 16, 17, 19, 18};
 
-inline const PartCategory& category(int position) { return Categories[position - 1]; }
+inline const PartCategory& category(int position) {
+    return Categories[position - 1];
+}
 
 } // namespace teklifo

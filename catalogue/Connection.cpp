@@ -4,9 +4,9 @@
 
 namespace teklifo {
 
-const QString Connection::DefaultConnectionString = QStringLiteral(
-    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=Data.mdb;Persist Security Info=False;"
-    "Jet OLEDB:Database Password=zq_mev");
+const QString Connection::DefaultConnectionString =
+    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=Data.mdb;Persist Security Info=False;"
+                   "Jet OLEDB:Database Password=zq_mev");
 
 Connection::Connection() : Connection(DefaultConnectionString) {}
 
@@ -31,27 +31,31 @@ static QString setting(const QString& connectionString, const QString& name) {
     return {};
 }
 
-QString Connection::dataSource() const { return setting(m_connectionString, QStringLiteral("Data Source")); }
+QString Connection::dataSource() const {
+    return setting(m_connectionString, QStringLiteral("Data Source"));
+}
 
 QString Connection::password() const {
     return setting(m_connectionString, QStringLiteral("Jet OLEDB:Database Password"));
 }
 
 void Connection::open() {
-    if (connected())
-        return;
+    if (connected()) return;
     m_engine = openSqlCipherCatalogue(dataSource(), password());
 }
 
-void Connection::close() { m_engine.reset(); }
+void Connection::close() {
+    m_engine.reset();
+}
 
 Engine& Connection::engine() const {
-    if (!m_engine)
-        throw DatabaseError(QStringLiteral("Veritabanı bağlantısı açık değil"));
+    if (!m_engine) throw DatabaseError(QStringLiteral("Veritabanı bağlantısı açık değil"));
     return *m_engine;
 }
 
-void Connection::exec(const QString& sql) const { engine().exec(sql); }
+void Connection::exec(const QString& sql) const {
+    engine().exec(sql);
+}
 
 Statement::Statement(const Connection& connection, const QString& sql)
     : m_statement(connection.engine().prepare(sql)) {}
@@ -61,11 +65,12 @@ void Statement::bindAll(const QVariantList& values) {
         bind(i + 1, values[i]);
 }
 
-Transaction::Transaction(const Connection& connection) : m_engine(&connection.engine()) { m_engine->begin(); }
+Transaction::Transaction(const Connection& connection) : m_engine(&connection.engine()) {
+    m_engine->begin();
+}
 
 Transaction::~Transaction() {
-    if (m_engine)
-        m_engine->rollback();
+    if (m_engine) m_engine->rollback();
 }
 
 void Transaction::commit() {

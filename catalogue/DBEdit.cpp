@@ -20,13 +20,11 @@ void DBEdit::setDataSource(DataSource* source) {
         connect(s, &DataSource::recordChanged, this, &DBEdit::load);
         connect(s, &DataSource::dataSetChanged, this, &DBEdit::load);
         connect(s, &DataSource::fieldChanged, this, [this](const QString& field) {
-            if (field.compare(m_field, Qt::CaseInsensitive) == 0 && !m_modified)
-                load();
+            if (field.compare(m_field, Qt::CaseInsensitive) == 0 && !m_modified) load();
         });
         connect(s, &DataSource::updateRecord, this, &DBEdit::pushToRecord);
     });
-    if (bound)
-        load();
+    if (bound) load();
 }
 
 void DBEdit::setDataField(const QString& field) {
@@ -34,7 +32,9 @@ void DBEdit::setDataField(const QString& field) {
     load();
 }
 
-Query* DBEdit::query() const { return m_source ? m_source->dataSet() : nullptr; }
+Query* DBEdit::query() const {
+    return m_source ? m_source->dataSet() : nullptr;
+}
 
 bool DBEdit::editing() const {
     Query* q = query();
@@ -51,12 +51,13 @@ void DBEdit::load() {
     }
 }
 
-void DBEdit::reset() { load(); }
+void DBEdit::reset() {
+    load();
+}
 
 bool DBEdit::isValidChar(QChar c) const {
     Query* q = query();
-    if (!q || !q->isNumericField(m_field))
-        return true;
+    if (!q || !q->isNumericField(m_field)) return true;
     const QLocale locale = programLocale();
     return c.isDigit() || c == u'+' || c == u'-' || c == u'E' || c == u'e' ||
            locale.decimalPoint().contains(c);
@@ -77,7 +78,8 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QString typed = event->text();
-    if (!typed.isEmpty() && typed[0].isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (!typed.isEmpty() && typed[0].isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         for (QChar c : typed)
             if (!isValidChar(c)) {
                 QApplication::beep();
@@ -107,8 +109,7 @@ void DBEdit::withRecordShown(const std::function<void()>& input) {
     const bool wholeSelected = !shown.isEmpty() && selectedText() == shown;
     const int cursor = cursorPosition();
     load();
-    if (wholeSelected)
-        selectAll();
+    if (wholeSelected) selectAll();
     const QString loaded = text();
     input();
     if (!m_modified && text() == loaded) {
@@ -138,8 +139,7 @@ void DBEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void DBEdit::onTextEdited(const QString& text) {
-    if (m_loading)
-        return;
+    if (m_loading) return;
     guarded([&] {
         if (!editing()) {
             // Starting the edit may re-show the record (a new one on an empty table): keep what
@@ -162,8 +162,7 @@ void DBEdit::onTextEdited(const QString& text) {
 }
 
 void DBEdit::pushToRecord() {
-    if (!m_modified || !editing())
-        return;
+    if (!m_modified || !editing()) return;
     m_modified = false;
     query()->setFieldValue(m_field, text());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QLineEdit>
 #include "catalogue/DataSource.h"
+#include <QLineEdit>
 
 #include <QPointer>
 #include <functional>

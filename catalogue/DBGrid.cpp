@@ -58,8 +58,7 @@ void TSrDBGrid::setDataSource(DataSource* source) {
         connect(s, &DataSource::stateChanged, viewport(), qOverload<>(&QWidget::update));
         connect(s, &DataSource::fieldChanged, viewport(), qOverload<>(&QWidget::update));
     });
-    if (bound)
-        layoutChanged();
+    if (bound) layoutChanged();
 }
 
 void TSrDBGrid::setColumns(const std::vector<Column>& columns) {

@@ -2,8 +2,8 @@
 
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
-#include "toolkit/Controls.h"
 #include "text/Errors.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
 
@@ -143,8 +143,7 @@ void DBNavigator::setDataSource(DataSource* source) {
                             &DataSource::edgesChanged, &DataSource::dataSetChanged})
             connect(s, signal, this, &DBNavigator::updateStates);
     });
-    if (bound)
-        updateStates();
+    if (bound) updateStates();
 }
 
 void DBNavigator::setButtonVisible(Button which, bool visible) {
@@ -263,8 +262,7 @@ QImage DBNavigator::standardGlyph(Button which) {
 
 void deleteWithConfirmation(Query* query) {
     // Nothing to delete, nothing to ask; a closed query says so.
-    if (query->isEmpty())
-        return;
+    if (query->isEmpty()) return;
     if (messageDlg(QStringLiteral("Delete record?"), DialogType::Confirmation, Ok | Cancel) == Ok)
         query->deleteRecord();
 }

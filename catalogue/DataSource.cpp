@@ -7,10 +7,8 @@ namespace teklifo {
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
 
 void DataSource::setDataSet(Query* query) {
-    if (m_query == query)
-        return;
-    if (m_query)
-        disconnect(m_query, nullptr, this, nullptr);
+    if (m_query == query) return;
+    if (m_query) disconnect(m_query, nullptr, this, nullptr);
     m_query = query;
     if (query) {
         connect(query, &Query::recordChanged, this, &DataSource::recordChanged);
@@ -24,13 +22,10 @@ void DataSource::setDataSet(Query* query) {
 }
 
 bool DataSource::edit() {
-    if (!m_query || !m_query->isOpen())
-        return false;
+    if (!m_query || !m_query->isOpen()) return false;
     const DataSetState state = m_query->state();
-    if (state == DataSetState::Edit || state == DataSetState::Insert)
-        return true;
-    if (!m_autoEdit)
-        return false;
+    if (state == DataSetState::Edit || state == DataSetState::Insert) return true;
+    if (!m_autoEdit) return false;
     m_query->edit();
     return true;
 }

@@ -44,13 +44,10 @@ private:
 template <class Control, class ConnectSignals>
 bool bindDataSource(Control* control, QPointer<DataSource>& current, DataSource* source,
                     ConnectSignals connectSignals) {
-    if (current == source)
-        return false;
-    if (current)
-        QObject::disconnect(current, nullptr, control, nullptr);
+    if (current == source) return false;
+    if (current) QObject::disconnect(current, nullptr, control, nullptr);
     current = source;
-    if (source)
-        connectSignals(source);
+    if (source) connectSignals(source);
     return true;
 }
 

@@ -31,9 +31,13 @@ Query::Query(Connection* connection, QObject* parent) : QObject(parent), m_conne
 
 Query::~Query() = default;
 
-void Query::setTableName(const QString& table) { m_table = table; }
+void Query::setTableName(const QString& table) {
+    m_table = table;
+}
 
-QString Query::commandText() const { return QStringLiteral("Select * From ") + m_table; }
+QString Query::commandText() const {
+    return QStringLiteral("Select * From ") + m_table;
+}
 
 void Query::requireOpen() const {
     if (!isOpen())
@@ -53,10 +57,8 @@ void Query::setState(DataSetState state) {
 }
 
 void Query::open() {
-    if (isOpen())
-        return;
-    if (!m_connection->connected())
-        m_connection->open();
+    if (isOpen()) return;
+    if (!m_connection->connected()) m_connection->open();
 
     std::unique_ptr<EngineTable> source;
     try {
@@ -81,8 +83,7 @@ void Query::open() {
 }
 
 void Query::close() {
-    if (!isOpen())
-        return;
+    if (!isOpen()) return;
     m_source.reset();
     m_rows.clear();
     m_rows.shrink_to_fit();
@@ -107,14 +108,12 @@ int Query::recordCount() const {
 }
 
 int Query::recNo() const {
-    if (m_state == DataSetState::Insert || m_current < 0)
-        return -1;
+    if (m_state == DataSetState::Insert || m_current < 0) return -1;
     return m_current + 1;
 }
 
 int Query::recordNumberOf(int row) const {
-    if (m_state == DataSetState::Insert || row < 0 || row >= rowCount())
-        return -1;
+    if (m_state == DataSetState::Insert || row < 0 || row >= rowCount()) return -1;
     return row + 1;
 }
 
@@ -145,8 +144,7 @@ void Query::last() {
 void Query::next() {
     requireOpen();
     checkBrowseMode();
-    if (m_eof)
-        return;
+    if (m_eof) return;
     if (m_current + 1 >= int(m_rows.size()))
         moveCursor(m_current, true, m_bof);
     else
@@ -156,8 +154,7 @@ void Query::next() {
 void Query::prior() {
     requireOpen();
     checkBrowseMode();
-    if (m_bof)
-        return;
+    if (m_bof) return;
     if (m_current <= 0)
         moveCursor(m_current, m_eof, true);
     else
@@ -167,8 +164,7 @@ void Query::prior() {
 int Query::moveBy(int distance) {
     requireOpen();
     checkBrowseMode();
-    if (m_rows.empty() || distance == 0)
-        return 0;
+    if (m_rows.empty() || distance == 0) return 0;
     const int last = int(m_rows.size()) - 1;
     const int target = std::clamp(m_current + distance, 0, last);
     const int moved = target - m_current;
@@ -184,10 +180,8 @@ void Query::moveToIndex(int index) {
     const int pending = m_state == DataSetState::Insert ? m_current : -1;
     const size_t shown = m_rows.size();
     checkBrowseMode();
-    if (pending >= 0 && m_rows.size() < shown && index > pending)
-        --index;
-    if (index < 0 || index >= int(m_rows.size()))
-        return;
+    if (pending >= 0 && m_rows.size() < shown && index > pending) --index;
+    if (index < 0 || index >= int(m_rows.size())) return;
     moveCursor(index, false, false);
 }
 
@@ -197,8 +191,7 @@ QStringList Query::readToEnd(const QString& field) {
     const int f = fieldIndex(field);
     requireField(f, field);
     QStringList texts;
-    if (m_eof || m_current < 0)
-        return texts;
+    if (m_eof || m_current < 0) return texts;
     texts.reserve(int(m_rows.size()) - m_current);
     for (int i = m_current; i < int(m_rows.size()); ++i)
         texts.append(valueText(m_rows[i].values[f]));
@@ -232,8 +225,7 @@ bool Query::locate(const QString& field, const QString& value) {
 
 int Query::fieldIndex(const QString& name) const {
     for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -246,10 +238,8 @@ QVariant Query::fieldValue(const QString& name) const {
     requireOpen();
     const int f = fieldIndex(name);
     requireField(f, name);
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        return m_buffer[f];
-    if (m_current < 0)
-        return {};
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return m_buffer[f];
+    if (m_current < 0) return {};
     return m_rows[m_current].values[f];
 }
 
@@ -259,8 +249,7 @@ QString Query::fieldText(const QString& name) const {
 }
 
 QString Query::valueText(const QVariant& value) {
-    if (value.isNull() || !value.isValid())
-        return {};
+    if (value.isNull() || !value.isValid()) return {};
     if (isNumber(value)) {
         if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
             return numberToText(static_cast<long double>(value.toLongLong()));
@@ -271,9 +260,9 @@ QString Query::valueText(const QVariant& value) {
 
 QString Query::displayText(int row, const QString& field) const {
     const int f = fieldIndex(field);
-    if (f < 0 || row < 0 || row >= rowCount())
-        return {};
-    const bool pending = (m_state == DataSetState::Edit || m_state == DataSetState::Insert) && row == m_current;
+    if (f < 0 || row < 0 || row >= rowCount()) return {};
+    const bool pending =
+        (m_state == DataSetState::Edit || m_state == DataSetState::Insert) && row == m_current;
     return valueText(pending ? m_buffer[f] : m_rows[row].values[f]);
 }
 
@@ -282,7 +271,8 @@ void Query::setFieldValue(const QString& name, const QVariant& value) {
     const int f = fieldIndex(name);
     requireField(f, name);
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
-        throw DatabaseError(QStringLiteral("'%1' tablosu düzenleme ya da ekleme durumunda değil").arg(m_table));
+        throw DatabaseError(
+            QStringLiteral("'%1' tablosu düzenleme ya da ekleme durumunda değil").arg(m_table));
     m_buffer[f] = value;
     m_modified = true;
     Q_EMIT fieldChanged(m_fields[f]);
@@ -307,8 +297,7 @@ void Query::insert() {
 
 void Query::edit() {
     requireOpen();
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        return;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return;
     if (m_rows.empty()) {
         insert();
         return;
@@ -321,18 +310,17 @@ void Query::edit() {
 
 // Typed numbers arrive as texts; they are read in the program's number text before writing.
 static QVariant storedValue(const QVariant& value, bool numeric) {
-    if (!numeric || value.typeId() != QMetaType::QString)
-        return value;
+    if (!numeric || value.typeId() != QMetaType::QString) return value;
     const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return QVariant();
+    if (text.isEmpty()) return QVariant();
     return QVariant(static_cast<double>(textToNumber(text)));
 }
 
 static DatabaseError changedElsewhere(const QString& table) {
-    return DatabaseError(QStringLiteral("'%1' tablosundaki kayıt başka bir kullanıcı tarafından değiştirilmiş ya da "
-                                        "silinmiş; değişiklik yazılmadı. Kaydı iptal edip katalogu yeniden okuyun")
-                             .arg(table));
+    return DatabaseError(
+        QStringLiteral("'%1' tablosundaki kayıt başka bir kullanıcı tarafından değiştirilmiş ya da "
+                       "silinmiş; değişiklik yazılmadı. Kaydı iptal edip katalogu yeniden okuyun")
+            .arg(table));
 }
 
 void Query::insertRow() {
@@ -340,8 +328,7 @@ void Query::insertRow() {
     for (int i = 0; i < m_fields.size(); ++i)
         values[i] = storedValue(m_buffer[i], m_numeric[i]);
     Row stored = m_source->insert(values);
-    if (stored.values.size() != size_t(m_fields.size()))
-        stored.values = m_buffer;
+    if (stored.values.size() != size_t(m_fields.size())) stored.values = m_buffer;
     m_rows[m_current] = std::move(stored);
 }
 
@@ -350,22 +337,18 @@ void Query::updateRow() {
     std::vector<std::pair<int, QVariant>> changes;
     for (int i = 0; i < m_fields.size(); ++i) {
         const QVariant v = storedValue(m_buffer[i], m_numeric[i]);
-        if (v != row.values[i] || v.typeId() != row.values[i].typeId())
-            changes.emplace_back(i, v);
+        if (v != row.values[i] || v.typeId() != row.values[i].typeId()) changes.emplace_back(i, v);
     }
-    if (changes.empty())
-        return;
+    if (changes.empty()) return;
     Row stored;
     if (m_source->update(row, changes, stored) == EngineTable::Outcome::Conflict)
         throw changedElsewhere(m_table);
-    if (stored.values.size() == size_t(m_fields.size()))
-        row = std::move(stored);
+    if (stored.values.size() == size_t(m_fields.size())) row = std::move(stored);
 }
 
 void Query::post() {
     requireOpen();
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
-        return;
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
     Q_EMIT updateRecord();
     if (m_state == DataSetState::Insert)
         insertRow();
@@ -382,8 +365,7 @@ void Query::cancel() {
     if (m_state == DataSetState::Insert) {
         m_rows.erase(m_rows.begin() + m_current);
         int back = m_beforeInsert;
-        if (back >= int(m_rows.size()))
-            back = int(m_rows.size()) - 1;
+        if (back >= int(m_rows.size())) back = int(m_rows.size()) - 1;
         m_current = m_rows.empty() ? -1 : back;
         m_eof = m_rows.empty();
         m_bof = m_rows.empty();
@@ -401,8 +383,7 @@ void Query::cancel() {
 }
 
 void Query::checkBrowseMode() {
-    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
-        return;
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return;
     Q_EMIT updateRecord();
     if (m_modified)
         post();
@@ -444,8 +425,7 @@ void Query::deleteRecord() {
 }
 
 void Query::enableControls() {
-    if (m_controlsDisabled == 0 || --m_controlsDisabled > 0 || !m_changedQuietly)
-        return;
+    if (m_controlsDisabled == 0 || --m_controlsDisabled > 0 || !m_changedQuietly) return;
     m_changedQuietly = false;
     Q_EMIT layoutChanged();
     Q_EMIT recordChanged();

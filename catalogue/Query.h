@@ -97,7 +97,7 @@ public:
     static QString valueText(const QVariant& value);
 
 Q_SIGNALS:
-    void recordChanged();             // the current record moved, was re-shown or its values changed
+    void recordChanged();                    // the current record moved, was re-shown or its values changed
     void fieldChanged(const QString& field); // one field of the pending record was set
     void stateChanged();
     void layoutChanged(); // rows were added or removed, or the query opened or closed

@@ -77,8 +77,7 @@ public:
             }
             }
         }
-        if (rc != SQLITE_OK)
-            fail(m_db);
+        if (rc != SQLITE_OK) fail(m_db);
     }
 
     void bindAll(const QVariantList& values) {
@@ -88,15 +87,14 @@ public:
 
     bool step() {
         const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
         const QString reason = lastError(m_db);
         sqlite3_reset(m_stmt);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             throw EngineError(EngineError::Kind::Busy,
-                              QStringLiteral("Veritabanı başka bir işlem tarafından kilitli: %1").arg(reason), reason);
+                              QStringLiteral("Veritabanı başka bir işlem tarafından kilitli: %1").arg(reason),
+                              reason);
         throw EngineError(EngineError::Kind::Failed, reason, reason);
     }
 
@@ -112,8 +110,9 @@ public:
         case SQLITE_FLOAT:
             return QVariant(sqlite3_column_double(m_stmt, column));
         case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
-                                              sqlite3_column_bytes(m_stmt, column)));
+            return QVariant(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                                  sqlite3_column_bytes(m_stmt, column)));
         case SQLITE_BLOB:
             return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
                                        sqlite3_column_bytes(m_stmt, column)));
@@ -174,8 +173,9 @@ public:
             const QString type = info.column(2).toString();
             for (int i = 0; i < m_fields.size(); ++i)
                 if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
-                    m_numeric[i] = type.isEmpty() ? name.compare(QStringLiteral("FIYAT"), Qt::CaseInsensitive) == 0
-                                                  : numericAffinity(type);
+                    m_numeric[i] = type.isEmpty()
+                                       ? name.compare(QStringLiteral("FIYAT"), Qt::CaseInsensitive) == 0
+                                       : numericAffinity(type);
         }
     }
 
@@ -217,8 +217,7 @@ public:
         matchParams(read, params);
         st.bindAll(params);
         st.step();
-        if (sqlite3_changes(m_db) != 1)
-            return Outcome::Conflict;
+        if (sqlite3_changes(m_db) != 1) return Outcome::Conflict;
         stored = readRow(read.id);
         return Outcome::Done;
     }
@@ -325,7 +324,8 @@ sqlite3* openHandle(const QString& path, const QString& password, bool create) {
         throw DatabaseError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(shown));
     // SQLite takes an empty file for a new database and would write one into it.
     if (!create && QFileInfo(path).size() == 0)
-        throw DatabaseError(QStringLiteral("Veritabanı açılamadı; dosya boş, bir katalog veritabanı değil: %1").arg(shown));
+        throw DatabaseError(
+            QStringLiteral("Veritabanı açılamadı; dosya boş, bir katalog veritabanı değil: %1").arg(shown));
     sqlite3* db = nullptr;
     // A connection is used by one thread only: no mutex around every column read.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);

@@ -1,8 +1,8 @@
 #include "dialogs/PrintAyar.h"
 
+#include "text/IniFile.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
-#include "text/IniFile.h"
 #include "toolkit/MessageBox.h"
 
 #include <QCoreApplication>
@@ -61,7 +61,8 @@ QString companyFolderFor(const QString& programFolder) {
     const QDir dir(programFolder);
     const bool installed = dir.dirName() == u"bin" && dir.exists(QStringLiteral("../share/teklifo"));
     if (!installed && QFileInfo(programFolder).isWritable()) return programFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/teklifo");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/teklifo");
 }
 
 QString CompanyFileName() {

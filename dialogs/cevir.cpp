@@ -1,9 +1,9 @@
 #include "dialogs/cevir.h"
 
+#include "text/NumberText.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
-#include "text/NumberText.h"
 #include "toolkit/ValidatedEdit.h"
 
 #include <QFrame>

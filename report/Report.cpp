@@ -143,7 +143,8 @@ qreal ReportLabel::textLeft() const {
 ReportPageItem ReportLabel::pageItem(QPointF origin) const {
     ReportLabelData placed = m_data;
     if (m_rightNeighbour && !m_rightNeighbour->text().isEmpty()) {
-        const qreal room = std::max<qreal>(m_rightNeighbour->textLeft() - m_neighbourGap - m_data.anchorX, 0.1);
+        const qreal room =
+            std::max<qreal>(m_rightNeighbour->textLeft() - m_neighbourGap - m_data.anchorX, 0.1);
         placed.maxWidth = placed.maxWidth > 0 ? std::min(placed.maxWidth, room) : room;
     }
     placed.anchorX += origin.x();

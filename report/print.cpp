@@ -14,7 +14,7 @@ constexpr qreal kRowTextDrop = 1.32;
 constexpr qreal kRowColonLeft = 44.45;
 constexpr qreal kModelLeft = 46.57;
 constexpr qreal kPriceRight = 171.98;
-constexpr qreal kAmountRight = 176.21; // the "$" signs and the totals end here
+constexpr qreal kAmountRight = 176.21;     // the "$" signs and the totals end here
 constexpr qreal kPriceColumnLeft = 165.10; // where the price column's heading begins
 constexpr qreal kFrameRight = kTableLeft + kTableWidth;
 constexpr qreal kNameCentre = 96.71;
@@ -94,8 +94,8 @@ void TFrmPrint::buildTitleBand() {
     const ReportFont caption = arial(9, true);
 
     new ReportShape(band, {}, QRectF(kTableLeft, 23.28, kTableWidth, 8.73));
-    m_labelF = placeLabel(band, QStringLiteral("LabelF"), ReportAnchor::Center, kNameCentre, 24.61, arial(14, true),
-                          QStringLiteral("LabelF"), kLargeLineHeight);
+    m_labelF = placeLabel(band, QStringLiteral("LabelF"), ReportAnchor::Center, kNameCentre, 24.61,
+                          arial(14, true), QStringLiteral("LabelF"), kLargeLineHeight);
     // Centred off the middle of its frame: the nearer edge, on the right, bounds the name.
     m_labelF->setMaxWidth(2 * (kFrameRight - kNameCentre - kTextInset));
 
@@ -116,7 +116,8 @@ void TFrmPrint::buildTitleBand() {
 
     new ReportShape(band, {}, QRectF(kTableLeft, 71.17, kTableWidth, 5.56), true);
     const ReportFont heading = arial(9, true, Qt::white);
-    for (const auto& [left, title] : {std::pair{18.79, u"MARKA / SİSTEM"}, std::pair{kPriceColumnLeft, u"TUTARI"}})
+    for (const auto& [left, title] :
+         {std::pair{18.79, u"MARKA / SİSTEM"}, std::pair{kPriceColumnLeft, u"TUTARI"}})
         placeLabel(band, {}, ReportAnchor::Left, left, 71.70, heading, utf16Text(title))
             ->setTransparent(true);
 }

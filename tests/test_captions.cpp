@@ -23,13 +23,14 @@ using namespace testing_support;
 namespace {
 
 QString where(const QWidget* w) {
-    return w->window()->objectName() + u'/' + w->objectName() + QStringLiteral(" \"") + w->property("text").toString() + u'"';
+    return w->window()->objectName() + u'/' + w->objectName() + QStringLiteral(" \"") +
+           w->property("text").toString() + u'"';
 }
 
 // Where the label's text stands, in its parent's coordinates.
 QRect labelTextRect(const QLabel* label) {
-    const QRect area = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                       -label->margin());
+    const QRect area =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
     const QSize text = label->fontMetrics().size(Qt::TextShowMnemonic, label->text());
     const QRect placed = QStyle::alignedRect(label->layoutDirection(), label->alignment(), text, area);
     return placed.translated(label->pos());
@@ -38,12 +39,11 @@ QRect labelTextRect(const QLabel* label) {
 // The problems of one widget's caption; empty when it fits.
 QStringList captionProblems(const QWidget* w) {
     QStringList problems;
-    if (!w->isVisible())
-        return problems;
-    if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->text().isEmpty() && label->pixmap().isNull()) {
+    if (!w->isVisible()) return problems;
+    if (const auto* label = qobject_cast<const QLabel*>(w);
+        label && !label->text().isEmpty() && label->pixmap().isNull()) {
         const QRect text = labelTextRect(label);
-        if (!label->geometry().contains(text))
-            problems << where(w) + QStringLiteral(" kesik");
+        if (!label->geometry().contains(text)) problems << where(w) + QStringLiteral(" kesik");
         // A neighbour stacked above the text hides part of it; those below are its background.
         const QObjectList& siblings = w->parentWidget()->children();
         for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
@@ -57,11 +57,14 @@ QStringList captionProblems(const QWidget* w) {
     } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
         const auto* button = static_cast<const QAbstractButton*>(w);
         if (button->sizeHint().width() > button->width())
-            problems << where(w) + QStringLiteral(" kesik (%1 > %2)").arg(button->sizeHint().width()).arg(button->width());
+            problems << where(w) + QStringLiteral(" kesik (%1 > %2)")
+                                       .arg(button->sizeHint().width())
+                                       .arg(button->width());
         const QRect inside = w->parentWidget()->contentsRect();
         if (w->x() + button->sizeHint().width() > inside.right())
             problems << where(w) + QStringLiteral(" çerçeveye değiyor");
-    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty()) {
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w);
+               button && !button->text().isEmpty()) {
         const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
         if (button->fontMetrics().horizontalAdvance(button->text()) + icon + 4 > button->width())
             problems << where(w) + QStringLiteral(" kesik");

@@ -24,7 +24,9 @@ using namespace testing_support;
 namespace {
 
 // Anakart models, listed as Biostar, Ecs, Negatif.
-CatalogueRows rateCatalogue() { return {{2, {{"Negatif", -5}, {"Biostar", 1235}, {"Ecs", 85}}}}; }
+CatalogueRows rateCatalogue() {
+    return {{2, {{"Negatif", -5}, {"Biostar", 1235}, {"Ecs", 85}}}};
+}
 
 enum Model { Biostar, Ecs, Negatif };
 
@@ -45,9 +47,7 @@ protected:
     }
 
     // Picks a model from the drop-down list of the Anakart row.
-    void pick(Model model) {
-        pickEntryWithMouse(form->ComboBox(2), int(model));
-    }
+    void pick(Model model) { pickEntryWithMouse(form->ComboBox(2), int(model)); }
 
     // Opens the dialog with the conversion button and runs steps in it. Tells whether the dialog
     // was still open after them; an open one is then closed with its title bar's close button.
@@ -56,13 +56,11 @@ protected:
         bool open = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<TFrmCevir*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+            if (!dialog) return;
             steps(dialog);
             ran = true;
             open = dialog->isVisible();
-            if (open)
-                dialog->close();
+            if (open) dialog->close();
         });
         QTest::mouseClick(form->BtnCevir, Qt::LeftButton);
         EXPECT_TRUE(ran) << "the dialog did not open";
@@ -142,10 +140,8 @@ TEST_P(RateConversion, ConvertsTheTotalIncludingVat) {
     const Conversion& c = GetParam();
     pick(c.model);
     const bool open = inRateDialog([&](TFrmCevir* d) {
-        if (c.ytl)
-            QTest::mouseClick(d->RBtn2, Qt::LeftButton);
-        if (c.rate)
-            retype(c.ytl ? d->Edit2 : d->Edit1, QString::fromUtf8(c.rate));
+        if (c.ytl) QTest::mouseClick(d->RBtn2, Qt::LeftButton);
+        if (c.rate) retype(c.ytl ? d->Edit2 : d->Edit1, QString::fromUtf8(c.rate));
         QTest::mouseClick(d->Button1, Qt::LeftButton);
     });
     EXPECT_FALSE(open) << "a conversion closes the dialog";

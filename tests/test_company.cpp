@@ -178,8 +178,7 @@ TEST_F(CompanyDialog, OpensWithEveryFieldShowingItsBeginning) {
         whileOpen([&](TFrmPrintAyar* d) {
             for (int n = 1; n <= TFrmPrintAyar::FieldCount; ++n)
                 EXPECT_EQ(d->Edit(n)->cursorPosition(), 0) << n;
-            if (showing == 1)
-                firstPlace = d->frameGeometry().topLeft();
+            if (showing == 1) firstPlace = d->frameGeometry().topLeft();
             EXPECT_EQ(d->frameGeometry().topLeft(), firstPlace);
             d->Edit(2)->setFocus();
             d->Edit(2)->end(false);
@@ -400,7 +399,8 @@ TEST_F(CompanyDialog, TheFirstSaveMakesTheFoldersOfTheCompanyFile) {
 
 TEST(CompanyFileName, StaysBesideAPortableProgramAndGoesToTheConfigurationFolderWhenInstalled) {
     QTemporaryDir root;
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/teklifo";
+    const QString config =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/teklifo";
     ASSERT_TRUE(QDir(root.path()).mkpath("portable"));
     ASSERT_TRUE(QDir(root.path()).mkpath("usr/bin"));
     ASSERT_TRUE(QDir(root.path()).mkpath("usr/share/teklifo"));
@@ -411,7 +411,7 @@ TEST(CompanyFileName, StaysBesideAPortableProgramAndGoesToTheConfigurationFolder
     } cases[] = {
         {"portable", root.filePath("portable")},
         {"build/bin", root.filePath("build/bin")}, // a bin folder alone is no installation
-        {"usr/bin", config},                        // writable, but installed: also for root
+        {"usr/bin", config},                       // writable, but installed: also for root
         {"missing", config},
     };
     for (const auto& c : cases) {

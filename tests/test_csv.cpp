@@ -40,17 +40,17 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
 }
 
 TEST(Csv, RecordsKeepTheLineTheyStartOnAndBlankLinesAreSkipped) {
-    const QString text = QString(QChar(0xFEFF)) +
-                         "PARCA;FIYAT\r\n"
-                         "\r\n"
-                         "\"Çok\nsatırlı\";10\n"
-                         "   \n"
-                         "Son;\"\"\r"
-                         "Yalnız";
+    const QString text = QString(QChar(0xFEFF)) + "PARCA;FIYAT\r\n"
+                                                  "\r\n"
+                                                  "\"Çok\nsatırlı\";10\n"
+                                                  "   \n"
+                                                  "Son;\"\"\r"
+                                                  "Yalnız";
     const QList<CsvRecord> records = readAll(text);
     ASSERT_EQ(records.size(), 4);
     EXPECT_EQ(records[0].line, 1);
-    EXPECT_EQ(records[0].fields, QStringList({"PARCA", "FIYAT"})) << "the byte order mark is no part of the text";
+    EXPECT_EQ(records[0].fields, QStringList({"PARCA", "FIYAT"}))
+        << "the byte order mark is no part of the text";
     EXPECT_EQ(records[1].line, 3);
     EXPECT_EQ(records[1].fields, QStringList({"Çok\nsatırlı", "10"}));
     EXPECT_EQ(records[2].line, 6);

@@ -1,8 +1,8 @@
 // The catalogue editor on a real catalogue: its layout, entering it, choosing categories, the
 // navigator, the bound edit fields, "Pc Hazırla" and the records typed into but not posted.
-#include "catalogue/Categories.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
+#include "catalogue/Categories.h"
 #include "catalogue/DBEdit.h"
 #include "catalogue/DBGrid.h"
 #include "catalogue/DBNavigator.h"
@@ -326,9 +326,9 @@ TEST_F(EditorTest, APendingEditSurvivesCategoryChanges) {
 TEST_F(EditorTest, TypingOverTheZeroEditsTheRecordsOwnValue) {
     struct Case {
         const char* name;
-        int category;      // chosen before "Pc Hazırla", so the fields show "0" for it
-        bool price;        // the price field instead of the model field
-        bool selectAll;    // Ctrl+A first: the typed text replaces the value
+        int category;   // chosen before "Pc Hazırla", so the fields show "0" for it
+        bool price;     // the price field instead of the model field
+        bool selectAll; // Ctrl+A first: the typed text replaces the value
         const char* typed;
         int row;           // the stored row that receives it
         const char* field; // what it holds then
@@ -355,8 +355,7 @@ TEST_F(EditorTest, TypingOverTheZeroEditsTheRecordsOwnValue) {
         QTest::keyClick(field, Qt::Key_End);
         EXPECT_EQ(field->text(), "0") << "moving the cursor is no edit";
         EXPECT_EQ(form->Tablo(c.category)->state(), DataSetState::Browse);
-        if (c.selectAll)
-            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (c.selectAll) QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QString::fromUtf8(c.typed));
         click("BtnPost");
         const auto rows = stored(c.category == 1 ? "islemci" : "floppy");

@@ -371,11 +371,11 @@ TEST_F(GridTest, AClickSelectsTheRecordShownThereWhenANewRecordIsLeft) {
         open("islemci");
         query.moveToIndex(c.current);
         query.insert();
-        if (c.typedInto)
-            query.setFieldValue("PARCA", "Yeni");
+        if (c.typedInto) query.setFieldValue("PARCA", "Yeni");
         ASSERT_EQ(query.rowCount(), 5);
         ASSERT_EQ(query.displayText(c.clickedRow, "PARCA"), c.expected);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->rowRect(c.clickedRow).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->rowRect(c.clickedRow).center());
         EXPECT_EQ(query.fieldText("PARCA"), c.expected) << c.current << " " << c.clickedRow;
         EXPECT_EQ(query.state(), DataSetState::Browse);
     }
@@ -388,8 +388,7 @@ TEST_F(GridTest, CtrlDeleteOnAnEmptyQueryAsksNothing) {
     MessageBoxWatcher boxes("TAMAM");
     for (bool closed : {false, true}) {
         open("anakart");
-        if (closed)
-            query.close();
+        if (closed) query.close();
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_TRUE(boxes.seen().isEmpty()) << closed;
     }

@@ -115,7 +115,8 @@ TEST_F(TwoPrograms, OneDeletesARowTheOtherEditsIt) {
 }
 
 TEST_F(TwoPrograms, APostWhileTheOtherHoldsTheFileSaysItIsLocked) {
-    auto holder = std::make_unique<Connection>(Connection::openFile(dir.file("Data.mdb"), QStringLiteral("zq_mev"), false));
+    auto holder = std::make_unique<Connection>(
+        Connection::openFile(dir.file("Data.mdb"), QStringLiteral("zq_mev"), false));
     std::unique_ptr<Transaction> lock;
     ASSERT_NO_THROW(lock = std::make_unique<Transaction>(*holder));
     const QString error = errorOf([&] { first->change("Kilitli", 1); });

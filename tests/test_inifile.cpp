@@ -26,12 +26,13 @@ namespace {
 const QString kSection = QStringLiteral("Firma Bilgileri");
 const QString kDefault = QStringLiteral("<varsayılan>");
 
-QByteArray bytesOf(std::string_view s) { return QByteArray(s.data(), qsizetype(s.size())); }
+QByteArray bytesOf(std::string_view s) {
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
 }
 
@@ -82,11 +83,10 @@ TEST(Cp1254Test, CharactersWithoutAByteBecomeQuestionMarks) {
         QString text;
         QByteArray bytes;
     } cases[] = {
-        {QStringLiteral("Ωmega"), "?mega"},
-        {QStringLiteral("ā ő"), "? ?"},
-        {QString(QChar(0x0080)), "?"},               // a C1 control the code page has no byte for
-        {QStringLiteral("a😀b"), "a?b"},             // one '?' for a pair of surrogates
-        {QString(QChar(0xD800)) + u'x', "?x"},      // a lone surrogate
+        {QStringLiteral("Ωmega"), "?mega"},    {QStringLiteral("ā ő"), "? ?"},
+        {QString(QChar(0x0080)), "?"},         // a C1 control the code page has no byte for
+        {QStringLiteral("a😀b"), "a?b"},        // one '?' for a pair of surrogates
+        {QString(QChar(0xD800)) + u'x', "?x"}, // a lone surrogate
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -123,7 +123,8 @@ TEST_F(IniFileTest, ReadsValuesAsStored) {
         {"first section wins", "[S]\r\nA=1\r\n[S]\r\nA=2\r\n"sv, "S", "A", "1"},
         {"later same-named section not searched", "[S]\r\nA=1\r\n[S]\r\nB=2\r\n"sv, "S", "B", kDefault},
         {"header with blanks", "  [  S  ]  \r\nA=1\r\n"sv, "S", "A", "1"},
-        {"letter case ignored", "[fIRMA bILGILERI]\r\nf.ad\xFD=1\r\n"sv, kSection, QStringLiteral("F.Adı"), "1"},
+        {"letter case ignored", "[fIRMA bILGILERI]\r\nf.ad\xFD=1\r\n"sv, kSection, QStringLiteral("F.Adı"),
+         "1"},
         {"Turkish letter case ignored", "[\xDE\xD0\xDC\xD6\xC7]\r\n\xFE\xF0\xFC\xF6\xE7=1\r\n"sv,
          QStringLiteral("şğüöç"), QStringLiteral("ŞĞÜÖÇ"), "1"},
         {"LF only", "[S]\nB=1\nA=2\n"sv, "S", "A", "2"},
@@ -154,7 +155,8 @@ TEST_F(IniFileTest, LongValuesAreCutTo2047Characters) {
         {"exactly 2047", QByteArray(2047, 'x'), QByteArray(2047, 'x')},
         {"2048", QByteArray(2047, 'x') + 'y', QByteArray(2047, 'x')},
         {"quotes stripped before the cut", '"' + QByteArray(2047, 'x') + '"', QByteArray(2047, 'x')},
-        {"10 MB on one line", QByteArray(2046, 'x') + '\xFD' + QByteArray(10 << 20, 'z'), QByteArray(2046, 'x') + '\xFD'},
+        {"10 MB on one line", QByteArray(2046, 'x') + '\xFD' + QByteArray(10 << 20, 'z'),
+         QByteArray(2046, 'x') + '\xFD'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,24 +191,28 @@ TEST_F(IniFileTest, WriteStringChangesOnlyItsLine) {
          "[S]\r\nA=1\r\nB=2\r\n\r\n \r\n[T]\r\nB=1\r\n"sv},
         {"end of section after a foreign line", "[S]\nA=1\nnot a key\n[T]\n"sv, "S", "B", "2",
          "[S]\nA=1\nnot a key\nB=2\r\n[T]\n"sv},
-        {"empty section at end of file", "[T]\r\nA=1\r\n[S]"sv, "S", "B", "2", "[T]\r\nA=1\r\n[S]\r\nB=2\r\n"sv},
+        {"empty section at end of file", "[T]\r\nA=1\r\n[S]"sv, "S", "B", "2",
+         "[T]\r\nA=1\r\n[S]\r\nB=2\r\n"sv},
         {"first of two same-named sections", "[S]\r\nA=1\r\n[S]\r\nB=1\r\n"sv, "S", "B", "2",
          "[S]\r\nA=1\r\nB=2\r\n[S]\r\nB=1\r\n"sv},
-        {"new section, file ends with CR LF", "[T]\r\nA=1\r\n"sv, "S", "B", "2", "[T]\r\nA=1\r\n[S]\r\nB=2\r\n"sv},
+        {"new section, file ends with CR LF", "[T]\r\nA=1\r\n"sv, "S", "B", "2",
+         "[T]\r\nA=1\r\n[S]\r\nB=2\r\n"sv},
         {"new section, file unterminated", "[T]\r\nA=1"sv, "S", "B", "2", "[T]\r\nA=1\r\n[S]\r\nB=2\r\n"sv},
         {"new section, LF file", "[T]\nA=1\n"sv, "S", "B", "2", "[T]\nA=1\n[S]\r\nB=2\r\n"sv},
         {"new section, empty file", ""sv, "S", "B", "2", "[S]\r\nB=2\r\n"sv},
         {"UTF-8 mark kept", "\xEF\xBB\xBF[S]\r\nA=1\r\n"sv, "S", "A", "2", "\xEF\xBB\xBF[S]\r\nA=2\r\n"sv},
         {"NUL bytes elsewhere kept", "[S]\r\nX=\0\r\nA=1\r\n"sv, "S", "A", "2", "[S]\r\nX=\0\r\nA=2\r\n"sv},
-        {"value written as given", "[S]\r\nA=1\r\n"sv, "S", "A", QStringLiteral("  'q'  "), "[S]\r\nA=  'q'  \r\n"sv},
-        {"characters without a byte", "[S]\r\n"sv, "S", "A", QStringLiteral("Ωmega😀"), "[S]\r\nA=?mega?\r\n"sv},
-        {"line breaks in a value", "[S]\r\n"sv, "S", "A", QStringLiteral("a\r\nb\nc"), "[S]\r\nA=a  b c\r\n"sv},
+        {"value written as given", "[S]\r\nA=1\r\n"sv, "S", "A", QStringLiteral("  'q'  "),
+         "[S]\r\nA=  'q'  \r\n"sv},
+        {"characters without a byte", "[S]\r\n"sv, "S", "A", QStringLiteral("Ωmega😀"),
+         "[S]\r\nA=?mega?\r\n"sv},
+        {"line breaks in a value", "[S]\r\n"sv, "S", "A", QStringLiteral("a\r\nb\nc"),
+         "[S]\r\nA=a  b c\r\n"sv},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path);
-        if (c.before)
-            writeFile(path, bytesOf(*c.before));
+        if (c.before) writeFile(path, bytesOf(*c.before));
         IniFile(path).writeString(c.section, c.key, c.value);
         EXPECT_EQ(readFile(path), bytesOf(c.after));
     }
@@ -231,23 +237,27 @@ TEST_F(IniFileTest, ValuesReadBackAsWritten) {
 }
 
 TEST_F(IniFileTest, WriteStringsCreatesTheFileInKeyOrder) {
-    IniFile(path).writeStrings(kSection, {
-                                             {QStringLiteral("F.Adı"), QStringLiteral("Ornek Bilgisayar")},
-                                             {QStringLiteral("F.Adresi"), QStringLiteral("Muratpaşa / ANTALYA")},
-                                             {QStringLiteral("F.Tel."), QStringLiteral("242 - 222 22 22")},
-                                             {QStringLiteral("F.Vergi D."), QStringLiteral("Muratpaşa Vergi D.")},
-                                             {QStringLiteral("F.Vergi No"), QString()},
-                                             {QStringLiteral("F.Yetkilisi"), QStringLiteral("Deniz Yılmaz")},
-                                         });
+    IniFile(path).writeStrings(kSection,
+                               {
+                                   {QStringLiteral("F.Adı"), QStringLiteral("Ornek Bilgisayar")},
+                                   {QStringLiteral("F.Adresi"), QStringLiteral("Muratpaşa / ANTALYA")},
+                                   {QStringLiteral("F.Tel."), QStringLiteral("242 - 222 22 22")},
+                                   {QStringLiteral("F.Vergi D."), QStringLiteral("Muratpaşa Vergi D.")},
+                                   {QStringLiteral("F.Vergi No"), QString()},
+                                   {QStringLiteral("F.Yetkilisi"), QStringLiteral("Deniz Yılmaz")},
+                               });
     EXPECT_EQ(readFile(path), bytesOf("[Firma Bilgileri]\r\n"
                                       "F.Ad\xFD=Ornek Bilgisayar\r\n"
-                                      "F.Adresi=Muratpa\xFE" "a / ANTALYA\r\n"
+                                      "F.Adresi=Muratpa\xFE"
+                                      "a / ANTALYA\r\n"
                                       "F.Tel.=242 - 222 22 22\r\n"
-                                      "F.Vergi D.=Muratpa\xFE" "a Vergi D.\r\n"
+                                      "F.Vergi D.=Muratpa\xFE"
+                                      "a Vergi D.\r\n"
                                       "F.Vergi No=\r\n"
                                       "F.Yetkilisi=Deniz Y\xFDlmaz\r\n"sv));
     // Once present, the same keys are replaced where they stand.
-    IniFile(path).writeStrings(kSection, {{QStringLiteral("F.Yetkilisi"), "B"}, {QStringLiteral("F.Adı"), "A"}});
+    IniFile(path).writeStrings(kSection,
+                               {{QStringLiteral("F.Yetkilisi"), "B"}, {QStringLiteral("F.Adı"), "A"}});
     const QByteArray after = readFile(path);
     EXPECT_TRUE(after.startsWith("[Firma Bilgileri]\r\nF.Ad\xFD=A\r\nF.Adresi="));
     EXPECT_TRUE(after.endsWith("F.Vergi No=\r\nF.Yetkilisi=B\r\n"));
@@ -284,8 +294,9 @@ TEST_F(IniFileTest, WriteStringsIsAllOrNothing) {
 TEST_F(IniFileTest, ReadOnlyFolderGivesFileErrorAndKeepsTheFile) {
     const QByteArray old = "[Firma Bilgileri]\r\nF.Ad\xFD=eski\r\n";
     writeFile(path, old);
-    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                              QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
     struct Restore {
         QString p;
@@ -308,7 +319,9 @@ TEST_F(IniFileTest, ReadOnlyFolderGivesFileErrorAndKeepsTheFile) {
     } cases[] = {
         {"writeString", [](IniFile& ini) { ini.writeString(kSection, QStringLiteral("F.Adı"), "yeni"); }},
         {"writeStrings",
-         [](IniFile& ini) { ini.writeStrings(kSection, {{QStringLiteral("F.Adı"), "yeni"}, {"F.Tel.", "1"}}); }},
+         [](IniFile& ini) {
+             ini.writeStrings(kSection, {{QStringLiteral("F.Adı"), "yeni"}, {"F.Tel.", "1"}});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

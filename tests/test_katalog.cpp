@@ -50,7 +50,7 @@ void insertRows(const QString& path, const QList<int>& positions, const QList<Mo
     const Connection db = Connection::openFile(path, Connection().password(), false);
     for (int position : positions) {
         Statement insert(db, QStringLiteral("INSERT INTO %1 (PARCA, FIYAT) VALUES (?, ?)")
-                                   .arg(QLatin1String(category(position).table)));
+                                 .arg(QLatin1String(category(position).table)));
         for (const Model& m : models) {
             insert.bindAll({m.parca, m.fiyat});
             insert.step();
@@ -107,8 +107,7 @@ TEST_F(Katalog, InitCreatesNineteenEmptyTablesOpenedOnlyWithThePassword) {
         expected << QString::fromLatin1(c.table);
     EXPECT_EQ(tables, expected);
     for (const PartCategory& c : Categories) {
-        Statement columns(connection,
-                          QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(c.table)));
+        Statement columns(connection, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(c.table)));
         QStringList found;
         while (columns.step())
             found << columns.column(1).toString() + u' ' + columns.column(2).toString();

@@ -70,9 +70,9 @@ TEST(TextToNumber, KeepsTheSignOfZero) {
 
 TEST(TextToNumber, RejectsAnythingElseWithTheOriginalTextInTheMessage) {
     const char* invalid[] = {
-        "",      "   ",    ",",     "-",      "+",     "-,",    "1.5",   "1.000", "1 000", "1,2,3",
-        "1E",    "1E+",    "E5",    ",E5",    "abc",   "12a",   "- 5",   "1,5 $", "--1",   "+-1",
-        "0x10",  "inf",    "nan",   "1e5,5",  "1e5e5", "1E 5",  "5%",    "1.235 $", "  1.5 ", "١٢",
+        "",     "   ", ",",   "-",     "+",     "-,",   "1.5", "1.000",   "1 000",  "1,2,3",
+        "1E",   "1E+", "E5",  ",E5",   "abc",   "12a",  "- 5", "1,5 $",   "--1",    "+-1",
+        "0x10", "inf", "nan", "1e5,5", "1e5e5", "1E 5", "5%",  "1.235 $", "  1.5 ", "١٢",
     };
     for (const char* text : invalid) {
         const QString t = QString::fromUtf8(text);
@@ -184,8 +184,8 @@ TEST(NumberToText, NotANumberAndInfinities) {
 }
 
 TEST(NumberText, WrittenTextsReadBackToTheSameText) {
-    const char* texts[] = {"1234,5",  "0,0001",         "1E-5",   "1,5E15", "-2156,36",
-                           "0,3",     "999999999999999", "1E4000", "1E-4000", "0,123456789012345"};
+    const char* texts[] = {"1234,5", "0,0001",          "1E-5",   "1,5E15",  "-2156,36",
+                           "0,3",    "999999999999999", "1E4000", "1E-4000", "0,123456789012345"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(numberToText(textToNumber(QString::fromUtf8(text), turkish), turkish),

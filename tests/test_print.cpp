@@ -105,9 +105,7 @@ protected:
     }
 
     // Picks the first model of a row from its drop-down list.
-    void pick(int row) {
-        pickEntryWithMouse(form->ComboBox(row), 0);
-    }
+    void pick(int row) { pickEntryWithMouse(form->ComboBox(row), 0); }
 
     // Converts the total into TL at the rate dialog's first rate.
     void convert() {

@@ -16,7 +16,8 @@ namespace {
 class QueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        makeCatalogue(dir.file("Data.mdb"), {{1, {{"Intel i5", 100}, {"AMD Ryzen", 80.5}, {"intel I5", 90}}}});
+        makeCatalogue(dir.file("Data.mdb"),
+                      {{1, {{"Intel i5", 100}, {"AMD Ryzen", 80.5}, {"intel I5", 90}}}});
     }
     std::unique_ptr<Query> openQuery(const QString& table = QStringLiteral("islemci")) {
         auto q = std::make_unique<Query>(&connection);
@@ -224,10 +225,11 @@ TEST_F(QueryTest, RowsChangedElsewhereAreNotOverwritten) {
 }
 
 TEST_F(QueryTest, NullsNumbersAndExtraColumns) {
-    execOnCatalogue(dir.file("Data.mdb"), "DROP TABLE ram; CREATE TABLE ram (ID INTEGER PRIMARY KEY, PARCA TEXT, "
-                                          "FIYAT NUMERIC, NOTLAR TEXT DEFAULT 'x'); "
-                                          "INSERT INTO ram (PARCA, FIYAT, NOTLAR) VALUES (NULL, NULL, 'kept'), "
-                                          "('DDR', 0.1, 'kept2'), ('Büyük', 1e20, NULL)");
+    execOnCatalogue(dir.file("Data.mdb"),
+                    "DROP TABLE ram; CREATE TABLE ram (ID INTEGER PRIMARY KEY, PARCA TEXT, "
+                    "FIYAT NUMERIC, NOTLAR TEXT DEFAULT 'x'); "
+                    "INSERT INTO ram (PARCA, FIYAT, NOTLAR) VALUES (NULL, NULL, 'kept'), "
+                    "('DDR', 0.1, 'kept2'), ('Büyük', 1e20, NULL)");
     auto q = openQuery("ram");
     EXPECT_EQ(q->fieldText("PARCA"), "");
     EXPECT_EQ(q->fieldText("FIYAT"), "");

@@ -1,8 +1,8 @@
 // The quotation panel on a real catalogue: picking models with the mouse, the arrow keys and
 // type-ahead, free typing, cancelling, the totals and VAT, the idle refresh and the Tab order.
-#include "catalogue/Categories.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
+#include "catalogue/Categories.h"
 #include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
 #include "support/Fixtures.h"
@@ -59,7 +59,9 @@ CatalogueRows quotationCatalogue() {
     };
 }
 
-QString placeholder(int position) { return QString::fromUtf16(category(position).placeholder); }
+QString placeholder(int position) {
+    return QString::fromUtf16(category(position).placeholder);
+}
 
 // Types a text key by key, Turkish letters included.
 void typeText(QWidget* widget, const QString& text) {
@@ -112,9 +114,7 @@ protected:
     }
 
     // Opens the drop-down list and clicks the entry at row.
-    void pickWithMouse(int position, int row) {
-        pickEntryWithMouse(combo(position), row);
-    }
+    void pickWithMouse(int position, int row) { pickEntryWithMouse(combo(position), row); }
     void clickCancel(int position) {
         QTest::mouseClick(cancelButton(position), Qt::LeftButton);
         runIdle();
@@ -214,8 +214,8 @@ TEST_F(Quotation, ArrowKeysOnTheClosedSelectorPick) {
 TEST_F(Quotation, TheWheelPicksOnlyInTheFocusedSelector) {
     const auto wheel = [](QWidget* target, int delta) {
         const QPointF at(20, 10);
-        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &event);
         runIdle();
         return event.isAccepted();
@@ -597,8 +597,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++m_counts[static_cast<QWidget*>(watched)];
+        if (event->type() == QEvent::Paint) ++m_counts[static_cast<QWidget*>(watched)];
         return false;
     }
 

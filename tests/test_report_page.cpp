@@ -438,7 +438,8 @@ TEST_F(ReportPage, LongTextsAreCutAtTheEdgeOfTheirPlace) {
         for (const Word& w : all)
             if (w.box.center().y() > top && w.box.center().y() < top + height && w.box.left() > fromX - 0.3)
                 found.push_back(w);
-        std::sort(found.begin(), found.end(), [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
+        std::sort(found.begin(), found.end(),
+                  [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
         return found;
     };
 
@@ -448,10 +449,10 @@ TEST_F(ReportPage, LongTextsAreCutAtTheEdgeOfTheirPlace) {
     };
     const auto priceIn = [&](double top, const QString& text) {
         const std::vector<Word> line = wordsIn(top, 4.5, modelLeft);
-        const auto price = std::find_if(line.begin(), line.end(), [&](const Word& w) { return w.text == text; });
+        const auto price =
+            std::find_if(line.begin(), line.end(), [&](const Word& w) { return w.text == text; });
         EXPECT_NE(price, line.end()) << text.toStdString();
-        if (price == line.end())
-            return QRectF();
+        if (price == line.end()) return QRectF();
         EXPECT_NEAR(price->box.right(), kBandLeft + 171.98, kTolerance) << "the price keeps its anchor";
         return price->box;
     };
@@ -464,8 +465,7 @@ TEST_F(ReportPage, LongTextsAreCutAtTheEdgeOfTheirPlace) {
                            Row{kDetailTop + 2 * 6.35 + 1.32, std::min(widePrice.left(), priceColumn)}}) {
         std::vector<Word> text;
         for (const Word& w : wordsIn(row.top, 4.5, modelLeft))
-            if (w.box.left() < row.limit)
-                text.push_back(w);
+            if (w.box.left() < row.limit) text.push_back(w);
         ASSERT_FALSE(text.empty());
         EXPECT_TRUE(text.back().text.endsWith(QChar(0x2026))) << text.back().text.toStdString();
         EXPECT_LT(text.back().box.right(), row.limit - 0.5);

@@ -1,8 +1,8 @@
 // Start-up of the program on real catalogues: the main window, the selectors' lists, the
 // initial texts, the five other windows, the start-up failures and the error box.
-#include "catalogue/Categories.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
+#include "catalogue/Categories.h"
 #include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
 #include "support/Fixtures.h"
@@ -31,12 +31,22 @@ QStringList items(const QComboBox* combo) {
     return list;
 }
 
-QString placeholder(int position) { return QString::fromUtf16(category(position).placeholder); }
+QString placeholder(int position) {
+    return QString::fromUtf16(category(position).placeholder);
+}
 
 TEST(StartUp, ShowsTheQuotationPanelOnTheCatalogue) {
     TempWorkDir dir;
-    makeCatalogue(dir.file("Data.mdb"), {{1, {{"Zeta", 10}, {"ışık", 1}, {"Çelik", 2}, {"cam", 3}, {"Zeta", 4}, {"", 5},
-                                              {"İnce", 6}, {"Intel", 7}, {"ıslak", 8}}},
+    makeCatalogue(dir.file("Data.mdb"), {{1,
+                                          {{"Zeta", 10},
+                                           {"ışık", 1},
+                                           {"Çelik", 2},
+                                           {"cam", 3},
+                                           {"Zeta", 4},
+                                           {"", 5},
+                                           {"İnce", 6},
+                                           {"Intel", 7},
+                                           {"ıslak", 8}}},
                                          {7, {{"Samsung 19\"", 150.5}}}});
     MessageBoxWatcher boxes;
     RunningProgram program;
@@ -120,15 +130,19 @@ TEST(StartUp, ShowsTheQuotationPanelOnTheCatalogue) {
 struct Failure {
     const char* name;
     std::function<void(const QString&)> prepare;
-    int openQueries;  // queries left open, from position 1
-    int filledLists;  // selectors filled, from position 1
+    int openQueries; // queries left open, from position 1
+    int filledLists; // selectors filled, from position 1
     bool pricesZero;
 };
 
 TEST(StartUp, EachFailureGivesOneErrorBoxAndTheWindowStillOpens) {
     const Failure failures[] = {
         {"Data.mdb absent", [](const QString&) {}, 0, 0, false},
-        {"wrong password", [](const QString& p) { makeCatalogue(p, {{1, {{"A", 1}}}}, "baska"); }, 0, 0, false},
+        {"wrong password",
+         [](const QString& p) {
+             makeCatalogue(p, {{1, {{"A", 1}}}}, "baska");
+         },
+         0, 0, false},
         {"not a database",
          [](const QString& p) {
              QFile f(p);
@@ -136,10 +150,16 @@ TEST(StartUp, EachFailureGivesOneErrorBoxAndTheWindowStillOpens) {
              f.write(QByteArray(8192, '\x5a'));
          },
          0, 0, false},
-        {"table 5 missing", [](const QString& p) { makeCatalogue(p, {{1, {{"A", 1}}}}, "zq_mev", {5}); }, 4, 0, false},
+        {"table 5 missing",
+         [](const QString& p) {
+             makeCatalogue(p, {{1, {{"A", 1}}}}, "zq_mev", {5});
+         },
+         4, 0, false},
         {"table 3 without PARCA",
-         [](const QString& p) { makeCatalogue(p, {{1, {{"A", 1}}}, {2, {{"B", 2}}}}, "zq_mev", {}, {3}); }, 19, 2,
-         false},
+         [](const QString& p) {
+             makeCatalogue(p, {{1, {{"A", 1}}}, {2, {{"B", 2}}}}, "zq_mev", {}, {3});
+         },
+         19, 2, false},
     };
     for (const Failure& f : failures) {
         SCOPED_TRACE(f.name);
@@ -198,9 +218,15 @@ TEST(StartUp, ExitClosesTheWindowWithoutAQuestionAndStartsAgain) {
 
 TEST(ErrorBox, AppendsAFullStopAfterCharactersAboveIt) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Dosya yok", "Dosya yok."},       {"Hata 7", "Hata 7."},   {"Bitti.", "Bitti."},
-        {"Dikkat!", "Dikkat!"},            {"Kapalı (x)", "Kapalı (x)"}, {"Sonda boşluk ", "Sonda boşluk "},
-        {"Türkçe ı", "Türkçe ı."},         {"virgül,", "virgül,"},  {"", ""},
+        {"Dosya yok", "Dosya yok."},
+        {"Hata 7", "Hata 7."},
+        {"Bitti.", "Bitti."},
+        {"Dikkat!", "Dikkat!"},
+        {"Kapalı (x)", "Kapalı (x)"},
+        {"Sonda boşluk ", "Sonda boşluk "},
+        {"Türkçe ı", "Türkçe ı."},
+        {"virgül,", "virgül,"},
+        {"", ""},
         {"'' is not a valid floating point value", "'' is not a valid floating point value."},
     };
     for (const auto& [in, out] : cases)
@@ -225,10 +251,10 @@ TEST(ErrorBox, TheGuardShowsTheErrorAndSkipsTheRestOfTheHandler) {
 
 TEST(Collation, TurkishAlphabeticalOrderIgnoringCase) {
     const QStringList sorted =
-        sortedTurkish({"şeker", "Sarı", "üzüm", "Uzun", "öncü", "Okul", "ğ", "Gaz", "çay", "Cam", "ılık", "İyi", "10",
-                       "2", " boş", "-tire", "ZEBRA", "zebra"});
-    EXPECT_EQ(sorted, QStringList({" boş", "-tire", "10", "2", "Cam", "çay", "Gaz", "ğ", "ılık", "İyi", "Okul",
-                                   "öncü", "Sarı", "şeker", "Uzun", "üzüm", "ZEBRA", "zebra"}));
+        sortedTurkish({"şeker", "Sarı", "üzüm", "Uzun", "öncü", "Okul", "ğ", "Gaz", "çay", "Cam", "ılık",
+                       "İyi", "10", "2", " boş", "-tire", "ZEBRA", "zebra"});
+    EXPECT_EQ(sorted, QStringList({" boş", "-tire", "10", "2", "Cam", "çay", "Gaz", "ğ", "ılık", "İyi",
+                                   "Okul", "öncü", "Sarı", "şeker", "Uzun", "üzüm", "ZEBRA", "zebra"}));
 }
 
 } // namespace

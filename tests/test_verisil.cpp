@@ -1,9 +1,9 @@
 // The bulk deletion dialog, opened from the catalogue editor on a real catalogue: its layout,
 // the question, a run over the ticked categories with its progress, a run stopped half-way by a
 // record the database refuses to delete, and closing.
-#include "catalogue/Categories.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
+#include "catalogue/Categories.h"
 #include "catalogue/Connection.h"
 #include "catalogue/DBEdit.h"
 #include "catalogue/DBGrid.h"

@@ -9,8 +9,7 @@ namespace teklifo {
 
 static inline char16_t foldChar(char16_t c) {
     if (c < 0x80) {
-        if (c >= u'A' && c <= u'Z')
-            return char16_t(c + 32);
+        if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
         return c;
     }
     if (c == 0x130 || c == 0x131) // İ, ı
@@ -28,13 +27,11 @@ QString foldCase(QStringView text) {
 }
 
 bool equalsIgnoringCase(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
     const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (x[i] != y[i] && foldChar(x[i]) != foldChar(y[i]))
-            return false;
+        if (x[i] != y[i] && foldChar(x[i]) != foldChar(y[i])) return false;
     return true;
 }
 
@@ -47,11 +44,9 @@ bool startsWithIgnoringCase(QStringView text, QStringView prefix) {
 static quint16 computeWeight(char16_t c) {
     // Turkish lower-case letters after folding with Turkish rules (I -> ı, İ -> i).
     static const char16_t alphabet[] = u"abcçdefgğhıijklmnoöpqrsştuüvwxyz";
-    if (c >= u'0' && c <= u'9')
-        return quint16(0x1000 + (c - u'0'));
+    if (c >= u'0' && c <= u'9') return quint16(0x1000 + (c - u'0'));
     for (int i = 0; alphabet[i]; ++i)
-        if (alphabet[i] == c)
-            return quint16(0x2000 + i * 4);
+        if (alphabet[i] == c) return quint16(0x2000 + i * 4);
     QChar ch(c);
     if (ch.isLetter()) {
         // Accented Latin letters sort beside their base letter.
@@ -64,12 +59,9 @@ static quint16 computeWeight(char16_t c) {
 }
 
 static inline char16_t turkishLower(char16_t c) {
-    if (c == u'I')
-        return 0x131; // ı
-    if (c == 0x130)
-        return u'i';
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    if (c == u'I') return 0x131; // ı
+    if (c == 0x130) return u'i';
+    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
     return QChar(c).toLower().unicode();
 }
 

@@ -48,22 +48,18 @@ struct LowTable {
     std::array<unsigned char, 0x180> bytes{};
     constexpr LowTable() {
         for (int b = 0; b < 256; ++b) {
-            if (kToUnicode[b] < 0x180)
-                bytes[kToUnicode[b]] = static_cast<unsigned char>(b);
+            if (kToUnicode[b] < 0x180) bytes[kToUnicode[b]] = static_cast<unsigned char>(b);
         }
     }
 };
 constexpr LowTable kLow;
 
 char encodeOne(char16_t c) {
-    if (c < 0x80)
-        return static_cast<char>(c);
-    if (c < 0x180)
-        return kLow.bytes[c] != 0 ? static_cast<char>(kLow.bytes[c]) : '?';
+    if (c < 0x80) return static_cast<char>(c);
+    if (c < 0x180) return kLow.bytes[c] != 0 ? static_cast<char>(kLow.bytes[c]) : '?';
     // The few characters above: a short search of the 0x80-0x9F row.
     for (int b = 0x80; b < 0xA0; ++b) {
-        if (kToUnicode[b] == c)
-            return static_cast<char>(b);
+        if (kToUnicode[b] == c) return static_cast<char>(b);
     }
     return '?';
 }

@@ -21,7 +21,9 @@ constexpr qsizetype kMaxValueLength = 2047;
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // A half-open byte range [begin, end) of the file.
 struct Span {
@@ -90,14 +92,12 @@ Parsed parseLine(const QByteArray& bytes, const Line& line) {
     if (bytes[t.begin] == '[') {
         p.kind = Parsed::Section;
         qsizetype close = bytes.indexOf(']', t.begin + 1);
-        if (close < 0 || close > t.end)
-            close = t.end;
+        if (close < 0 || close > t.end) close = t.end;
         p.name = trimmed(bytes, {t.begin + 1, close});
         return p;
     }
     const qsizetype eq = bytes.indexOf('=', t.begin);
-    if (eq < 0 || eq >= t.end)
-        return p;
+    if (eq < 0 || eq >= t.end) return p;
     p.kind = Parsed::Key;
     p.name = trimmed(bytes, {t.begin, eq});
     p.value = trimmed(bytes, {eq + 1, t.end});
@@ -106,8 +106,7 @@ Parsed parseLine(const QByteArray& bytes, const Line& line) {
 
 bool sameName(const QByteArray& bytes, Span s, const QString& name) {
     // Bytes and characters count alike in a one-byte code page: cheap length check first.
-    if (s.end - s.begin != name.size())
-        return false;
+    if (s.end - s.begin != name.size()) return false;
     return QString::compare(decode(bytes, s), name, Qt::CaseInsensitive) == 0;
 }
 
@@ -120,7 +119,8 @@ struct Location {
     Parsed key;
 };
 
-Location locate(const QByteArray& bytes, const QList<Line>& lines, const QString& section, const QString& key) {
+Location locate(const QByteArray& bytes, const QList<Line>& lines, const QString& section,
+                const QString& key) {
     Location loc;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Parsed p = parseLine(bytes, lines[i]);
@@ -131,10 +131,8 @@ Location locate(const QByteArray& bytes, const QList<Line>& lines, const QString
             }
             continue;
         }
-        if (p.kind == Parsed::Section)
-            break;
-        if (p.kind == Parsed::Blank)
-            continue;
+        if (p.kind == Parsed::Section) break;
+        if (p.kind == Parsed::Blank) continue;
         loc.lastFilledLine = i;
         if (p.kind == Parsed::Key && loc.keyLine < 0 && sameName(bytes, p.name, key)) {
             loc.keyLine = i;
@@ -153,7 +151,8 @@ QByteArray encodeValue(const QString& value) {
 }
 
 // The file's content with one key written; every other line keeps its bytes.
-QByteArray withKey(const QByteArray& bytes, const QString& section, const QString& key, const QString& value) {
+QByteArray withKey(const QByteArray& bytes, const QString& section, const QString& key,
+                   const QString& value) {
     const QList<Line> lines = splitLines(bytes);
     const Location loc = locate(bytes, lines, section, key);
     const QByteArray valueBytes = encodeValue(value);
@@ -173,16 +172,14 @@ QByteArray withKey(const QByteArray& bytes, const QString& section, const QStrin
     if (loc.sectionLine >= 0) {
         const Line& last = lines[loc.lastFilledLine];
         QByteArray out = bytes.left(last.next);
-        if (!last.terminated())
-            out += kLineEnd;
+        if (!last.terminated()) out += kLineEnd;
         out += keyLine;
         out += QByteArrayView(bytes).sliced(last.next);
         return out;
     }
 
     QByteArray out = bytes;
-    if (!lines.isEmpty() && !lines.last().terminated())
-        out += kLineEnd;
+    if (!lines.isEmpty() && !lines.last().terminated()) out += kLineEnd;
     out += '[' + toCp1254(section) + ']' + kLineEnd;
     out += keyLine;
     return out;
@@ -194,15 +191,13 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return defaultValue;
+    if (!file.open(QIODevice::ReadOnly)) return defaultValue;
     const QByteArray bytes = file.readAll();
     file.close();
 
     const QList<Line> lines = splitLines(bytes);
     const Location loc = locate(bytes, lines, section, key);
-    if (loc.keyLine < 0)
-        return defaultValue;
+    if (loc.keyLine < 0) return defaultValue;
 
     Span value = loc.key.value;
     const qsizetype length = value.end - value.begin;
@@ -222,19 +217,17 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 }
 
 void IniFile::writeStrings(const QString& section, const QList<QPair<QString, QString>>& values) {
-    if (values.isEmpty())
-        return;
-    const QString failure = QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(QFileInfo(m_fileName).absoluteFilePath());
+    if (values.isEmpty()) return;
+    const QString failure = QStringLiteral("Unable to write to ") +
+                            QDir::toNativeSeparators(QFileInfo(m_fileName).absoluteFilePath());
 
     // A file that is there but can't be read would be lost by rewriting it: refuse.
     QByteArray bytes;
     if (QFileInfo::exists(m_fileName)) {
         QFile file(m_fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw FileError(failure);
+        if (!file.open(QIODevice::ReadOnly)) throw FileError(failure);
         bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw FileError(failure);
+        if (file.error() != QFileDevice::NoError) throw FileError(failure);
     }
 
     for (const auto& [key, value] : values)
@@ -248,8 +241,7 @@ void IniFile::writeStrings(const QString& section, const QList<QPair<QString, QS
         out.cancelWriting();
         throw FileError(failure);
     }
-    if (!out.commit())
-        throw FileError(failure);
+    if (!out.commit()) throw FileError(failure);
 }
 
 } // namespace teklifo

@@ -3,10 +3,11 @@
 namespace teklifo {
 
 void useProgramLocale() {
-    if (QLocale().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    if (QLocale().language() == QLocale::C) QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
 }
 
-QLocale programLocale() { return QLocale(); }
+QLocale programLocale() {
+    return QLocale();
+}
 
 } // namespace teklifo

@@ -1,7 +1,7 @@
 #include "text/NumberText.h"
 
-#include "text/Locale.h"
 #include "text/Errors.h"
+#include "text/Locale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,9 @@ struct Decimal {
     long long point = 0;
 };
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Blanks, a sign, digits with at most one separator, an optional exponent. Nothing else.
 bool parseDecimal(QStringView text, QStringView separator, Decimal& out) {
@@ -49,8 +51,7 @@ bool parseDecimal(QStringView text, QStringView separator, Decimal& out) {
     while (i < n) {
         if (isDigit(t[i])) {
             mantissa.push_back(char(t[i].unicode()));
-            if (!seenSeparator)
-                ++intDigits;
+            if (!seenSeparator) ++intDigits;
             ++i;
         } else if (!seenSeparator && !separator.isEmpty() && t.sliced(i).startsWith(separator)) {
             seenSeparator = true;
@@ -60,8 +61,7 @@ bool parseDecimal(QStringView text, QStringView separator, Decimal& out) {
         }
     }
     // "5," and ",5" are numbers, a lone separator is not.
-    if (mantissa.empty())
-        return false;
+    if (mantissa.empty()) return false;
     long long exponent = 0;
     if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
         ++i;
@@ -72,21 +72,16 @@ bool parseDecimal(QStringView text, QStringView separator, Decimal& out) {
         }
         const qsizetype start = i;
         while (i < n && isDigit(t[i])) {
-            if (exponent < kExponentCap)
-                exponent = exponent * 10 + (t[i].unicode() - '0');
+            if (exponent < kExponentCap) exponent = exponent * 10 + (t[i].unicode() - '0');
             ++i;
         }
-        if (i == start)
-            return false;
-        if (negativeExponent)
-            exponent = -exponent;
+        if (i == start) return false;
+        if (negativeExponent) exponent = -exponent;
     }
-    if (i != n)
-        return false;
+    if (i != n) return false;
 
     const auto first = mantissa.find_first_not_of('0');
-    if (first == std::string::npos)
-        return true; // zero, sign kept
+    if (first == std::string::npos) return true; // zero, sign kept
     const auto last = mantissa.find_last_not_of('0');
     out.digits = mantissa.substr(first, last - first + 1);
     out.point = intDigits - static_cast<long long>(first) + exponent;
@@ -96,8 +91,7 @@ bool parseDecimal(QStringView text, QStringView separator, Decimal& out) {
 bool toLongDouble(const Decimal& d, long double& value) {
     long double magnitude = 0.0L;
     if (!d.digits.empty()) {
-        if (d.point > kLargestPoint)
-            return false;
+        if (d.point > kLargestPoint) return false;
         if (d.point >= kSmallestPoint) {
             // Digits and an exponent only: no decimal point, so the C library's locale cannot
             // get in the way, and strtold rounds the whole digit string correctly.
@@ -105,8 +99,7 @@ bool toLongDouble(const Decimal& d, long double& value) {
                 d.digits + 'e' + std::to_string(d.point - static_cast<long long>(d.digits.size()));
             char* end = nullptr;
             magnitude = std::strtold(c.c_str(), &end);
-            if (end != c.c_str() + c.size() || std::isinf(magnitude))
-                return false;
+            if (end != c.c_str() + c.size() || std::isinf(magnitude)) return false;
         }
     }
     value = d.negative ? -magnitude : magnitude;
@@ -134,8 +127,7 @@ public:
         std::uint32_t rest = 1;
         for (; power > 0; --power)
             rest *= factor;
-        if (rest != 1)
-            multiply(rest);
+        if (rest != 1) multiply(rest);
     }
 
     std::string digits() const {
@@ -220,8 +212,7 @@ QString groupDigits(const QString& digits, const QString& separator) {
     QString out;
     const qsizetype n = digits.size();
     for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
+        if (i > 0 && (n - i) % 3 == 0) out += separator;
         out += digits[i];
     }
     return out;
@@ -229,12 +220,13 @@ QString groupDigits(const QString& digits, const QString& separator) {
 
 } // namespace
 
-long double textToNumber(const QString& text) { return textToNumber(text, programLocale()); }
+long double textToNumber(const QString& text) {
+    return textToNumber(text, programLocale());
+}
 
 long double textToNumber(const QString& text, const QLocale& locale) {
     long double value = 0.0L;
-    if (!tryTextToNumber(text, value, locale))
-        throw ConvertError(invalidNumberMessage(text));
+    if (!tryTextToNumber(text, value, locale)) throw ConvertError(invalidNumberMessage(text));
     return value;
 }
 
@@ -248,15 +240,14 @@ bool tryTextToNumber(const QString& text, long double& value, const QLocale& loc
     return parseDecimal(text, separator, d) && toLongDouble(d, value);
 }
 
-QString numberToText(long double value) { return numberToText(value, programLocale()); }
+QString numberToText(long double value) {
+    return numberToText(value, programLocale());
+}
 
 QString numberToText(long double value, const QLocale& locale) {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0.0L)
-        return QStringLiteral("0"); // -0 too
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0.0L) return QStringLiteral("0"); // -0 too
 
     Decimal d = exactDecimal(std::fabs(value));
     roundSignificant(d, kSignificantDigits);
@@ -275,8 +266,7 @@ QString numberToText(long double value, const QLocale& locale) {
             out += digits.left(point) + locale.decimalPoint() + digits.mid(point);
     } else {
         out += digits[0];
-        if (count > 1)
-            out += locale.decimalPoint() + digits.mid(1);
+        if (count > 1) out += locale.decimalPoint() + digits.mid(1);
         out += QLatin1Char('E') + QString::number(scientific);
     }
     return out;
@@ -287,8 +277,7 @@ QString roundedNumberText(const QString& text, const QString& separator, int dec
     Decimal d;
     // A text beyond long double would be shown as a number that no field can read back.
     long double inRange = 0.0L;
-    if (!parseDecimal(text, separator, d) || !toLongDouble(d, inRange))
-        return {};
+    if (!parseDecimal(text, separator, d) || !toLongDouble(d, inRange)) return {};
     decimals = std::max(decimals, 0);
     const auto digitAt = [&d](long long index) {
         const bool inside = index >= 0 && index < static_cast<long long>(d.digits.size());
@@ -320,8 +309,7 @@ QString roundedNumberText(const QString& text, const QString& separator, int dec
     QString out = d.negative && !zero ? QStringLiteral("-") : QString();
     out += groupDigits(QString::fromLatin1(integerPart.data(), qsizetype(integerPart.size())),
                        locale.groupSeparator());
-    if (decimals > 0)
-        out += locale.decimalPoint() + QString::fromLatin1(kept.data() + integerEnd, decimals);
+    if (decimals > 0) out += locale.decimalPoint() + QString::fromLatin1(kept.data() + integerEnd, decimals);
     return out;
 }
 

@@ -19,19 +19,24 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 
 Application::~Application() = default;
 
-Application* Application::instance() { return qobject_cast<Application*>(QCoreApplication::instance()); }
+Application* Application::instance() {
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
 
-void Application::setIdleHandler(std::function<void()> handler) { m_idle = std::move(handler); }
+void Application::setIdleHandler(std::function<void()> handler) {
+    m_idle = std::move(handler);
+}
 
 void Application::runIdle() {
-    if (!m_idle || m_inIdle)
-        return;
+    if (!m_idle || m_inIdle) return;
     m_inIdle = true;
     guarded(m_idle);
     m_inIdle = false;
 }
 
-void Application::onAboutToBlock() { runIdle(); }
+void Application::onAboutToBlock() {
+    runIdle();
+}
 
 // Keys and typed text go only to a control the user can see.
 static bool isInputToHiddenWidget(QObject* receiver, const QEvent* event) {
@@ -50,8 +55,7 @@ static bool isInputToHiddenWidget(QObject* receiver, const QEvent* event) {
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    if (isInputToHiddenWidget(receiver, event))
-        return true;
+    if (isInputToHiddenWidget(receiver, event)) return true;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

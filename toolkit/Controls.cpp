@@ -43,16 +43,14 @@ void FlatButton::paintEvent(QPaintEvent* event) {
 
 void setTextColor(QWidget* label, const QColor& color) {
     QPalette pal = label->palette();
-    if (pal.color(QPalette::WindowText) == color && label->testAttribute(Qt::WA_SetPalette))
-        return;
+    if (pal.color(QPalette::WindowText) == color && label->testAttribute(Qt::WA_SetPalette)) return;
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
 }
 
 void setFieldColor(QWidget* widget, const QColor& color) {
     QPalette pal = widget->palette();
-    if (pal.color(QPalette::Base) == color && widget->testAttribute(Qt::WA_SetPalette))
-        return;
+    if (pal.color(QPalette::Base) == color && widget->testAttribute(Qt::WA_SetPalette)) return;
     pal.setColor(QPalette::Base, color);
     // A disabled field keeps the colour it is given.
     pal.setColor(QPalette::Disabled, QPalette::Base, color);
@@ -61,17 +59,19 @@ void setFieldColor(QWidget* widget, const QColor& color) {
         combo->lineEdit()->setPalette(pal);
 }
 
-QColor fieldColor(const QWidget* widget) { return widget->palette().color(QPalette::Base); }
+QColor fieldColor(const QWidget* widget) {
+    return widget->palette().color(QPalette::Base);
+}
 
 void setEnabledIfChanged(QWidget* widget, bool enabled) {
-    if (widget->isEnabled() != enabled)
-        widget->setEnabled(enabled);
+    if (widget->isEnabled() != enabled) widget->setEnabled(enabled);
 }
 
 QFont windowFont() {
     QFont font;
     // Where the classic dialog font is missing, a narrow sans serif keeps the layouts' widths.
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setFamilies(
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPointSize(8);
     font.setStyleHint(QFont::SansSerif);
     return font;
@@ -82,11 +82,11 @@ void place(QWidget* widget, int left, int top, int width, int height) {
 }
 
 void shrinkFontToFit(const QList<QWidget*>& widgets) {
-    if (widgets.isEmpty())
-        return;
+    if (widgets.isEmpty()) return;
     QFont font = widgets.front()->font();
     const auto tooWide = [&] {
-        return std::any_of(widgets.begin(), widgets.end(), [](const QWidget* w) { return w->sizeHint().width() > w->width(); });
+        return std::any_of(widgets.begin(), widgets.end(),
+                           [](const QWidget* w) { return w->sizeHint().width() > w->width(); });
     };
     constexpr qreal smallest = 6;
     while (tooWide() && font.pointSizeF() > smallest) {

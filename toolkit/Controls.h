@@ -9,7 +9,9 @@ class QComboBox;
 namespace teklifo {
 
 // The windows' fixed texts are UTF-16 literals.
-inline QString text16(const char16_t* text) { return QString::fromUtf16(text); }
+inline QString text16(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
 
 // The system colours the windows are drawn with.
 inline const QColor clWhite{255, 255, 255};

@@ -36,15 +36,15 @@ void FixedDialog::showEvent(QShowEvent* event) {
     // Before the first showing the frame is not known yet; the main window's, drawn by the same
     // window manager, stands in for it.
     QMargins frame = frameMargins(this);
-    if (frame.isNull() && owner)
-        frame = frameMargins(owner);
+    if (frame.isNull() && owner) frame = frameMargins(owner);
     QPoint position = frameGeometry().topLeft();
     if (m_screenPosition) {
         position = *m_screenPosition;
     } else if (owner) {
         const QRect area = owner->frameGeometry();
         const QSize outer = size().grownBy(frame);
-        position = area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+        position =
+            area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
     }
     setGeometry(QRect(position + QPoint(frame.left(), frame.top()), size()));
     QDialog::showEvent(event);

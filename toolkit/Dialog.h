@@ -11,8 +11,8 @@ namespace teklifo {
 class FixedDialog : public QDialog {
     Q_OBJECT
 public:
-    FixedDialog(const QString& objectName, const QString& caption, int clientWidth, int clientHeight, int margin,
-                QWidget* parent);
+    FixedDialog(const QString& objectName, const QString& caption, int clientWidth, int clientHeight,
+                int margin, QWidget* parent);
 
     // The area the dialog's controls are placed in, at the margin's offset.
     QWidget* client() const { return m_client; }

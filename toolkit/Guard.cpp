@@ -7,8 +7,7 @@
 namespace teklifo {
 
 QString errorBoxText(const QString& message) {
-    if (!message.isEmpty() && message.back().unicode() > QChar(u'.').unicode())
-        return message + u'.';
+    if (!message.isEmpty() && message.back().unicode() > QChar(u'.').unicode()) return message + u'.';
     return message;
 }
 

@@ -23,8 +23,7 @@ void showCurrentException();
 
 // Runs a handler's body; an error ends the body, is shown in the standard error box, and the
 // program goes on. Returns false when the body was cut short by an error.
-template <class F>
-bool guarded(F&& body) {
+template <class F> bool guarded(F&& body) {
     try {
         std::forward<F>(body)();
         return true;

@@ -38,8 +38,7 @@ static QMessageBox::Icon qtIcon(MessageIcon icon) {
 }
 
 Button showMessageBox(const QString& title, const QString& text, MessageIcon icon, int buttons) {
-    if (buttons == NoButton)
-        buttons = Ok;
+    if (buttons == NoButton) buttons = Ok;
     QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
@@ -69,20 +68,15 @@ Button showMessageBox(const QString& title, const QString& text, MessageIcon ico
             ++count;
             only = b;
         }
-    if (count == 1)
-        def = esc = only;
-    if (def)
-        box.setDefaultButton(def);
-    if (esc)
-        box.setEscapeButton(esc);
+    if (count == 1) def = esc = only;
+    if (def) box.setDefaultButton(def);
+    if (esc) box.setEscapeButton(esc);
 
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    if (!clicked)
-        clicked = esc;
+    if (!clicked) clicked = esc;
     for (int i = 0; i < 4; ++i)
-        if (made[i] && made[i] == clicked)
-            return choices[i].button;
+        if (made[i] && made[i] == clicked) return choices[i].button;
     return NoButton;
 }
 

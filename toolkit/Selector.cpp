@@ -52,8 +52,7 @@ void Selector::focusInEvent(QFocusEvent* event) {
     // Closing the drop-down list keeps the text as the pick left it, and coming back from another
     // window keeps the selection that was there; a click selects on release, after the press has
     // placed the cursor.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-        return;
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
     if (event->reason() == Qt::MouseFocusReason)
         m_selectAllOnRelease = true;
     else
@@ -64,8 +63,7 @@ bool Selector::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_selectAllOnRelease) {
         m_selectAllOnRelease = false;
         // A drag that selected part of the text keeps it.
-        if (!lineEdit()->hasSelectedText())
-            lineEdit()->selectAll();
+        if (!lineEdit()->hasSelectedText()) lineEdit()->selectAll();
     }
     return QComboBox::eventFilter(watched, event);
 }
@@ -87,10 +85,8 @@ void Selector::wheelEvent(QWheelEvent* event) {
 
 void Selector::watchModel() const {
     QAbstractItemModel* list = model();
-    if (m_watched == list)
-        return;
-    if (m_watched)
-        disconnect(m_watched, nullptr, this, nullptr);
+    if (m_watched == list) return;
+    if (m_watched) disconnect(m_watched, nullptr, this, nullptr);
     m_watched = list;
     m_indexValid = false;
     const auto invalidate = [this] { m_indexValid = false; };
@@ -125,17 +121,14 @@ void Selector::buildIndex() const {
 }
 
 int Selector::findPrefix(QStringView prefix) const {
-    if (prefix.isEmpty())
-        return -1;
+    if (prefix.isEmpty()) return -1;
     watchModel();
-    if (!m_indexValid)
-        buildIndex();
+    if (!m_indexValid) buildIndex();
     const quint64 mask = headMask(prefix.size());
     const quint64 wanted = packHead(foldCase(prefix.first(std::min(prefix.size(), HeadLength))));
     const qsizetype n = qsizetype(m_heads.size());
     for (qsizetype i = 0; i < n; ++i) {
-        if ((m_heads[i] & mask) == wanted && startsWithIgnoringCase(m_texts[i], prefix))
-            return int(i);
+        if ((m_heads[i] & mask) == wanted && startsWithIgnoringCase(m_texts[i], prefix)) return int(i);
     }
     return -1;
 }
@@ -147,16 +140,13 @@ bool Selector::typeAhead(const QString& typed) {
     const qsizetype cursor = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const QString beginning = text.left(cursor) + typed;
     const int index = findPrefix(beginning);
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     const bool moved = index != currentIndex();
-    if (moved)
-        setCurrentIndex(index);
+    if (moved) setCurrentIndex(index);
     const QString entry = itemText(index);
     edit->setText(beginning + entry.sliced(beginning.size()));
     edit->setSelection(int(beginning.size()), int(entry.size() - beginning.size()));
-    if (moved)
-        Q_EMIT picked(index);
+    if (moved) Q_EMIT picked(index);
     return true;
 }
 

@@ -1,15 +1,16 @@
 #include "toolkit/UpDown.h"
 
 #include <QKeyEvent>
-#include <algorithm>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 
 #include "toolkit/ValidatedEdit.h"
 
 namespace teklifo {
 
-UpDown::UpDown(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {
+UpDown::UpDown(QWidget* parent)
+    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
     m_up->setObjectName(QStringLiteral("UpButton"));
@@ -29,12 +30,10 @@ void UpDown::resizeEvent(QResizeEvent*) {
 }
 
 void UpDown::setAssociate(QLineEdit* edit) {
-    if (m_associate)
-        m_associate->removeEventFilter(this);
+    if (m_associate) m_associate->removeEventFilter(this);
     m_associate = edit;
     m_associateObject = edit;
-    if (edit)
-        edit->installEventFilter(this);
+    if (edit) edit->installEventFilter(this);
 }
 
 void UpDown::setRange(int minimum, int maximum) {
@@ -52,8 +51,7 @@ void UpDown::setPosition(int position) {
 
 void UpDown::click(Direction direction) {
     const int target = m_position + (direction == Direction::Up ? 1 : -1);
-    if (target < m_min || target > m_max)
-        return;
+    if (target < m_min || target > m_max) return;
     setPosition(target);
     Q_EMIT clicked(direction);
 }

@@ -40,8 +40,7 @@ QString filterAlphaNumeric(QStringView text) {
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         const char32_t code =
             width == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
-        if (QChar::isLetterOrNumber(code))
-            out += text.sliced(i, width);
+        if (QChar::isLetterOrNumber(code)) out += text.sliced(i, width);
         i += width;
     }
     return out;
@@ -52,16 +51,14 @@ QString filterAlphaNumeric(QStringView text) {
 ValidatedEdit::ValidatedEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, &ValidatedEdit::onTextChanged);
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (text() != m_shown)
-            setFieldText(text());
+        if (text() != m_shown) setFieldText(text());
     });
     m_shown = shownText(m_value, m_format, m_suffix, m_decimals);
     showText(m_shown);
 }
 
 void ValidatedEdit::setDisplayFormat(DisplayFormat format) {
-    if (format == m_format)
-        return;
+    if (format == m_format) return;
     m_format = format;
     // The value text has to hold only what the new format allows.
     m_value = filterValue(m_value, m_format, QString());
@@ -85,8 +82,7 @@ void ValidatedEdit::setFieldText(const QString& text) {
 
 QString ValidatedEdit::filterValue(const QString& text, DisplayFormat format, const QString& suffix) {
     QStringView rest(text);
-    if (!suffix.isEmpty() && rest.endsWith(suffix))
-        rest.chop(suffix.size());
+    if (!suffix.isEmpty() && rest.endsWith(suffix)) rest.chop(suffix.size());
     switch (format) {
     case DisplayFormat::Percent:
         return filterPercent(rest, programLocale().decimalPoint());
@@ -103,8 +99,7 @@ QString ValidatedEdit::shownText(const QString& value, DisplayFormat format, con
     if (format != DisplayFormat::Percent) return value + suffix;
     const QLocale locale = programLocale();
     QString separator = locale.decimalPoint();
-    if (!value.contains(separator) && value.contains(QLatin1Char('.')))
-        separator = QStringLiteral(".");
+    if (!value.contains(separator) && value.contains(QLatin1Char('.'))) separator = QStringLiteral(".");
     QString number = roundedNumberText(value, separator, decimals, locale);
     if (number.isEmpty()) // unreadable: counts as zero
         number = roundedNumberText(QStringLiteral("0"), separator, decimals, locale);
@@ -117,13 +112,11 @@ void ValidatedEdit::rebuild() {
     m_shown = shown;
     // Also when nothing changed: a text set around the model is replaced by the shown text.
     showText(m_shown);
-    if (changed)
-        Q_EMIT valueChanged();
+    if (changed) Q_EMIT valueChanged();
 }
 
 void ValidatedEdit::showText(const QString& text) {
-    if (QLineEdit::text() == text)
-        return;
+    if (QLineEdit::text() == text) return;
     m_showing = true;
     QLineEdit::setText(text);
     m_showing = false;
@@ -132,8 +125,7 @@ void ValidatedEdit::showText(const QString& text) {
 void ValidatedEdit::onTextChanged(const QString& text) {
     // Typing is put in when it is finished; a text set from code is put in at once, so the line
     // edit never shows anything but the shown text of the value text.
-    if (m_showing || isModified() || text == m_shown)
-        return;
+    if (m_showing || isModified() || text == m_shown) return;
     setFieldText(text);
 }
 

@@ -4,14 +4,14 @@
 #include "app/Unit1.h"
 #include "tools/katalog/Katalog.h"
 
-#include <QDialog>
-#include <QMessageBox>
-#include <QTimer>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QWidget>
 
 using namespace teklifo;
@@ -21,8 +21,7 @@ static void save(QWidget* window, const QString& folder, const QString& name) {
 }
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     auto app = createApplication(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app->arguments();

@@ -68,7 +68,8 @@ void poll() {
         report(QStringLiteral("ComboBox1: %1 model").arg(combo->count()));
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == u"FrmPrintAyar")
-            report(QStringLiteral("firma: %1").arg(w->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text()));
+            report(
+                QStringLiteral("firma: %1").arg(w->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text()));
     const QString name = qEnvironmentVariable("PROBE_FIRMA");
     if (!name.isEmpty()) saveCompanyName(form, name);
     pressAwayMessageBoxes();

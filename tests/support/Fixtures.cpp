@@ -1,19 +1,19 @@
 #include "support/Fixtures.h"
 
-#include "catalogue/Categories.h"
 #include "app/Startup.h"
+#include "catalogue/Categories.h"
 #include "catalogue/Connection.h"
 #include "toolkit/Application.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QComboBox>
-#include <QTest>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 namespace testing_support {
 
@@ -28,22 +28,20 @@ void makeCatalogue(const QString& path, const CatalogueRows& rows, const QString
     const Connection db = Connection::openFile(path, password, true);
     Transaction transaction(db);
     for (const auto& c : Categories) {
-        if (missingTables.contains(c.position))
-            continue;
+        if (missingTables.contains(c.position)) continue;
         const QString table = QString::fromLatin1(c.table);
         const bool noParca = tablesWithoutParca.contains(c.position);
         const QString create = noParca ? QStringLiteral("CREATE TABLE %1 (FIYAT REAL)")
                                        : QStringLiteral("CREATE TABLE %1 (PARCA TEXT, FIYAT REAL)");
         db.exec(create.arg(table));
         auto it = rows.find(c.position);
-        if (it == rows.end())
-            continue;
-        Statement insert(db, noParca ? QStringLiteral("INSERT INTO %1 (FIYAT) VALUES (?2)").arg(table)
-                                     : QStringLiteral("INSERT INTO %1 (PARCA, FIYAT) VALUES (?1, ?2)").arg(table));
+        if (it == rows.end()) continue;
+        Statement insert(
+            db, noParca ? QStringLiteral("INSERT INTO %1 (FIYAT) VALUES (?2)").arg(table)
+                        : QStringLiteral("INSERT INTO %1 (PARCA, FIYAT) VALUES (?1, ?2)").arg(table));
         for (const Row& r : it->second) {
             insert.reset();
-            if (!noParca)
-                insert.bind(1, r.parca);
+            if (!noParca) insert.bind(1, r.parca);
             insert.bind(2, r.fiyat);
             insert.step();
         }
@@ -68,8 +66,7 @@ QList<Row> readTable(const QString& path, const QString& table, const QString& p
 // set up by the README holds them.
 static void copyNavigatorPictures(const QString& folder) {
     QString source = qEnvironmentVariable("TEKLIFO_SOURCE_DIR");
-    if (source.isEmpty())
-        source = QStringLiteral(TEKLIFO_SOURCE_DIR_DEFAULT);
+    if (source.isEmpty()) source = QStringLiteral(TEKLIFO_SOURCE_DIR_DEFAULT);
     const QDir from(source + QStringLiteral("/assets/Btn"));
     const QDir to(folder + QStringLiteral("/Btn"));
     QDir().mkpath(to.path());
@@ -82,11 +79,17 @@ TempWorkDir::TempWorkDir() : m_previous(QDir::currentPath()) {
     QDir::setCurrent(m_dir.path());
 }
 
-TempWorkDir::~TempWorkDir() { QDir::setCurrent(m_previous); }
+TempWorkDir::~TempWorkDir() {
+    QDir::setCurrent(m_previous);
+}
 
-RunningProgram::RunningProgram() { teklifo::startUp(); }
+RunningProgram::RunningProgram() {
+    teklifo::startUp();
+}
 
-RunningProgram::~RunningProgram() { teklifo::shutDown(); }
+RunningProgram::~RunningProgram() {
+    teklifo::shutDown();
+}
 
 MessageBoxWatcher::MessageBoxWatcher(QString answer) : m_answer(std::move(answer)) {
     m_timer.setInterval(5);
@@ -94,12 +97,13 @@ MessageBoxWatcher::MessageBoxWatcher(QString answer) : m_answer(std::move(answer
     m_timer.start();
 }
 
-MessageBoxWatcher::~MessageBoxWatcher() { m_timer.stop(); }
+MessageBoxWatcher::~MessageBoxWatcher() {
+    m_timer.stop();
+}
 
 void MessageBoxWatcher::poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
-        return;
+    if (!box || !box->isVisible()) return;
     SeenBox seen;
     seen.title = box->windowTitle();
     seen.text = box->text();
@@ -107,17 +111,13 @@ void MessageBoxWatcher::poll() {
     QAbstractButton* chosen = box->defaultButton();
     for (QAbstractButton* b : box->buttons()) {
         seen.buttons << b->text();
-        if (!m_answer.isEmpty() && b->text() == m_answer)
-            chosen = b;
+        if (!m_answer.isEmpty() && b->text() == m_answer) chosen = b;
     }
-    if (box->defaultButton())
-        seen.defaultButton = box->defaultButton()->text();
-    if (!chosen && !box->buttons().isEmpty())
-        chosen = box->buttons().first();
+    if (box->defaultButton()) seen.defaultButton = box->defaultButton()->text();
+    if (!chosen && !box->buttons().isEmpty()) chosen = box->buttons().first();
     seen.answered = chosen ? chosen->text() : QString();
     m_seen.append(seen);
-    if (chosen)
-        chosen->click();
+    if (chosen) chosen->click();
 }
 
 void pickEntryWithMouse(QComboBox* combo, int row) {
@@ -132,8 +132,7 @@ void pickEntryWithMouse(QComboBox* combo, int row) {
 }
 
 void runIdle() {
-    if (auto* app = teklifo::Application::instance())
-        app->runIdle();
+    if (auto* app = teklifo::Application::instance()) app->runIdle();
 }
 
 void spin(int milliseconds) {

@@ -14,7 +14,9 @@ class QComboBox;
 #include <ostream>
 
 // Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace testing_support {
 
@@ -29,14 +31,17 @@ using CatalogueRows = std::map<int, QList<Row>>;
 
 // Writes a SQLCipher catalogue file with the nineteen tables (PARCA TEXT, FIYAT REAL).
 // missingTables are not created; tablesWithoutParca get only a FIYAT column.
-void makeCatalogue(const QString& path, const CatalogueRows& rows, const QString& password = QStringLiteral("zq_mev"),
-                   const QList<int>& missingTables = {}, const QList<int>& tablesWithoutParca = {});
+void makeCatalogue(const QString& path, const CatalogueRows& rows,
+                   const QString& password = QStringLiteral("zq_mev"), const QList<int>& missingTables = {},
+                   const QList<int>& tablesWithoutParca = {});
 
 // Runs SQL on a catalogue file (a second connection, as another process would).
-void execOnCatalogue(const QString& path, const QString& sql, const QString& password = QStringLiteral("zq_mev"));
+void execOnCatalogue(const QString& path, const QString& sql,
+                     const QString& password = QStringLiteral("zq_mev"));
 
 // The rows of a table as stored in the file, in rowid order.
-QList<Row> readTable(const QString& path, const QString& table, const QString& password = QStringLiteral("zq_mev"));
+QList<Row> readTable(const QString& path, const QString& table,
+                     const QString& password = QStringLiteral("zq_mev"));
 
 // A temporary folder that is the current directory while the object lives, holding the
 // navigator pictures in Btn as the program's run folder does.

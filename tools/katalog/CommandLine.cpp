@@ -94,7 +94,8 @@ int countOf(const QString& value) {
     const int count = value.toInt(&ok);
     if (!ok || count < 1 || count > 1000000)
         throw UsageError(
-            QStringLiteral("--adet için 1 ile 1000000 arasında bir sayı bekleniyordu, '%1' verildi").arg(value));
+            QStringLiteral("--adet için 1 ile 1000000 arasında bir sayı bekleniyordu, '%1' verildi")
+                .arg(value));
     return count;
 }
 
@@ -109,7 +110,8 @@ void checkOptions(const QStringList& args) {
             countOf(args[i]);
         } else if (arg.startsWith(u"--adet=")) {
             countOf(arg.mid(7));
-        } else if (arg != u"--uzerine-yaz" && (arg.startsWith(u"--") || (arg.startsWith(u'-') && arg.size() > 1))) {
+        } else if (arg != u"--uzerine-yaz" &&
+                   (arg.startsWith(u"--") || (arg.startsWith(u'-') && arg.size() > 1))) {
             throw UsageError(QStringLiteral("Bilinmeyen seçenek: %1").arg(arg));
         }
     }
@@ -129,8 +131,7 @@ Arguments parse(const QStringList& args) {
     parsed.command = args.value(0);
     parsed.positional = parser.positionalArguments();
     parsed.overwrite = parser.isSet(overwrite);
-    if (parser.isSet(count))
-        parsed.count = countOf(parser.value(count));
+    if (parser.isSet(count)) parsed.count = countOf(parser.value(count));
     return parsed;
 }
 
@@ -236,6 +237,5 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
         return Failed;
     }
 }
-
 
 } // namespace teklifo::katalog

@@ -17,19 +17,18 @@ QString readCsvText(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw FileError(QStringLiteral("CSV dosyası bulunamadı: %1").arg(QDir::toNativeSeparators(path)));
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(
-            QStringLiteral("CSV dosyası okunamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw FileError(QStringLiteral("CSV dosyası okunamadı: %1 (%2)")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(file.readAll());
-    if (decoder.hasError()) throw FileError(QStringLiteral("CSV dosyası UTF-8 değil: %1").arg(QDir::toNativeSeparators(path)));
+    if (decoder.hasError())
+        throw FileError(QStringLiteral("CSV dosyası UTF-8 değil: %1").arg(QDir::toNativeSeparators(path)));
     return text;
 }
-
 
 QString lineError(int line, const QString& message) {
     return QStringLiteral("%1. satır: %2").arg(line).arg(message);
 }
-
 
 QString priceToText(double price) {
     static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
@@ -136,6 +135,5 @@ bool CsvReader::next(CsvRecord& record) {
     m_line = line;
     return false;
 }
-
 
 } // namespace teklifo::katalog
