@@ -31,8 +31,7 @@ Catalogue::~Catalogue() {
 
 void Catalogue::createTables(const Connection& connection) {
     for (const PartCategory& c : Categories)
-        connection.exec(
-            QStringLiteral("CREATE TABLE \"%1\" (PARCA TEXT, FIYAT REAL)").arg(QLatin1StringView(c.table)));
+        connection.engine().createCategoryTable(QString::fromLatin1(c.table));
 }
 
 } // namespace teklifo

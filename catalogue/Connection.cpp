@@ -1,6 +1,11 @@
 #include "catalogue/Connection.h"
 
+#include "catalogue/PgEngine.h"
 #include "catalogue/SqlCipherEngine.h"
+#include "text/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace teklifo {
 
@@ -39,9 +44,33 @@ QString Connection::password() const {
     return setting(m_connectionString, QStringLiteral("Jet OLEDB:Database Password"));
 }
 
+Connection Connection::openServer(const QString& conninfo) {
+    Connection connection{QString()};
+    connection.m_engine = openPgCatalogue(conninfo);
+    return connection;
+}
+
+// Katalog.ssd beside Data.mdb names the server that holds the catalogue of several PCs; without
+// the file the catalogue is the file. A file that names no server is a mistake worth saying.
+QString Connection::catalogueServer() {
+    const QString file = QStringLiteral("Katalog.ssd");
+    if (!QFileInfo(file).isFile()) return {};
+    const QString server =
+        IniFile(file).readString(QStringLiteral("Katalog"), QStringLiteral("Sunucu"), QString()).trimmed();
+    if (server.isEmpty())
+        throw DatabaseError(
+            QStringLiteral(
+                "%1 bir katalog sunucusu bildirmiyor: [Katalog] bölümünde Sunucu= satırı yok ya da boş")
+                .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+    return server;
+}
+
 void Connection::open() {
     if (connected()) return;
-    m_engine = openSqlCipherCatalogue(dataSource(), password());
+    // A connection that was lost is dropped first; tables opened on it keep what they need.
+    m_engine.reset();
+    const QString server = catalogueServer();
+    m_engine = server.isEmpty() ? openSqlCipherCatalogue(dataSource(), password()) : openPgCatalogue(server);
 }
 
 void Connection::close() {

@@ -25,15 +25,22 @@ public:
     // Opens (or, with create, makes) a catalogue file at path keyed by password, without the
     // program's connection string: for the companion tool and the tests. Throws DatabaseError.
     static Connection openFile(const QString& path, const QString& password, bool create);
+    // Connects to a catalogue on a PostgreSQL server (a libpq connection string or URI).
+    static Connection openServer(const QString& conninfo);
+
+    // The server named by Katalog.ssd in the current directory, empty when there is no such file
+    // (the catalogue is then the file). Throws DatabaseError when the file names none.
+    static QString catalogueServer();
 
     // "Provider=…;Data Source=Data.mdb;Persist Security Info=False;Jet OLEDB:Database Password=…"
     const QString& connectionString() const { return m_connectionString; }
     QString dataSource() const; // the file name as given (relative to the current directory)
     QString password() const;
 
-    // Opens the existing file; never creates it. Throws DatabaseError with a Turkish text when
-    // the file is missing, cannot be read, has another password or is not a catalogue database.
-    // A connection that was lost connects again.
+    // Connects to the server that Katalog.ssd names, or opens the existing file; never creates
+    // it. Throws DatabaseError with a Turkish text when the file is missing, cannot be read, has
+    // another password or is not a catalogue database, or when the server can't be reached or
+    // refuses. A connection that was lost connects again.
     void open();
     void close();
     bool connected() const { return m_engine && m_engine->connected(); }

@@ -75,8 +75,8 @@ public:
     virtual QVariant column(int column) const = 0; // NULL as a null QVariant
 };
 
-// A connected catalogue database. The one implementation today is the SQLCipher file
-// (SqlCipherEngine.cpp, the only place that speaks SQLite's C API).
+// A connected catalogue database: the SQLCipher file (SqlCipherEngine.cpp, the only place that
+// speaks SQLite's C API) or a PostgreSQL server (PgEngine.cpp, the only place that speaks libpq).
 class Engine {
 public:
     virtual ~Engine() = default;
@@ -90,6 +90,8 @@ public:
     virtual void rollback() noexcept = 0;
     // The column names of a table, empty when there is no such table.
     virtual QStringList columnsOf(const QString& table) = 0;
+    // Makes the table of one category in a new catalogue, as this engine keeps it.
+    virtual void createCategoryTable(const QString& table) = 0;
     virtual std::unique_ptr<EngineTable> openTable(const QString& table) = 0;
 };
 

@@ -297,6 +297,10 @@ public:
         return columns;
     }
 
+    void createCategoryTable(const QString& table) override {
+        exec(QStringLiteral("CREATE TABLE %1 (PARCA TEXT, FIYAT REAL)").arg(quoted(table)));
+    }
+
     std::unique_ptr<EngineTable> openTable(const QString& table) override {
         return std::make_unique<SqlCipherTable>(m_db, table);
     }

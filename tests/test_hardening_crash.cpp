@@ -23,9 +23,12 @@ QString modelText(qint64 price) {
 }
 
 QStringList integrityCheck(const QString& path) {
-    const Connection db = Connection::openFile(path, QStringLiteral("zq_mev"), false);
+    const Connection db = secondConnection(path);
     QStringList result;
-    Statement st(db, QStringLiteral("PRAGMA integrity_check"));
+    // The file checks its own pages; on a server, which a killed client can't tear, the table
+    // must simply read whole.
+    Statement st(db, onServer() ? QStringLiteral("SELECT 'ok' FROM islemci HAVING count(*) >= 0")
+                                : QStringLiteral("PRAGMA integrity_check"));
     while (st.step())
         result << st.column(0).toString();
     return result;

@@ -115,10 +115,11 @@ TEST_F(TwoPrograms, OneDeletesARowTheOtherEditsIt) {
 }
 
 TEST_F(TwoPrograms, APostWhileTheOtherHoldsTheFileSaysItIsLocked) {
-    auto holder = std::make_unique<Connection>(
-        Connection::openFile(dir.file("Data.mdb"), QStringLiteral("zq_mev"), false));
+    auto holder = std::make_unique<Connection>(secondConnection(dir.file("Data.mdb")));
     std::unique_ptr<Transaction> lock;
     ASSERT_NO_THROW(lock = std::make_unique<Transaction>(*holder));
+    // The file's transaction holds the write lock from its start; on a server the table is locked.
+    if (onServer()) holder->exec(QStringLiteral("LOCK TABLE islemci IN EXCLUSIVE MODE"));
     const QString error = errorOf([&] { first->change("Kilitli", 1); });
     EXPECT_TRUE(error.contains(QStringLiteral("başka bir işlem tarafından kilitli"))) << error.toStdString();
     EXPECT_EQ(first->query.state(), DataSetState::Edit);

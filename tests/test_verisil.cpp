@@ -259,8 +259,14 @@ TEST_F(VeriSilTest, AnEmptyTickedCategorySetsItsTextAndAZeroMaximum) {
 }
 
 TEST_F(VeriSilTest, ARecordTheDatabaseRefusesStopsTheRunThere) {
-    execOnCatalogue(dir.file("Data.mdb"), "CREATE TRIGGER koru BEFORE DELETE ON ram WHEN OLD.PARCA = 'R2' "
-                                          "BEGIN SELECT RAISE(ABORT, 'silinemez'); END");
+    // Each engine's own way to refuse deleting one row.
+    execOnCatalogue(
+        dir.file("Data.mdb"),
+        onServer() ? "CREATE FUNCTION koru() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF OLD.parca = "
+                     "'R2' THEN RAISE EXCEPTION 'silinemez'; END IF; RETURN OLD; END $$; CREATE TRIGGER "
+                     "koru BEFORE DELETE ON ram FOR EACH ROW EXECUTE FUNCTION koru()"
+                   : "CREATE TRIGGER koru BEFORE DELETE ON ram WHEN OLD.PARCA = 'R2' "
+                     "BEGIN SELECT RAISE(ABORT, 'silinemez'); END");
     start();
     withDialog([&] {
         tick({1, 3, 18});
@@ -286,8 +292,12 @@ TEST_F(VeriSilTest, ARecordTheDatabaseRefusesStopsTheRunThere) {
 
 TEST_F(VeriSilTest, AChangeLeftPendingInTheEditorIsPostedFirst) {
     execOnCatalogue(dir.file("Data.mdb"),
-                    "CREATE TABLE gunluk (PARCA TEXT); CREATE TRIGGER yaz AFTER UPDATE ON "
-                    "islemci BEGIN INSERT INTO gunluk VALUES (NEW.PARCA); END");
+                    onServer()
+                        ? "CREATE TABLE gunluk (PARCA TEXT); CREATE FUNCTION yaz() RETURNS trigger LANGUAGE "
+                          "plpgsql AS $$ BEGIN INSERT INTO gunluk VALUES (NEW.parca); RETURN NEW; END $$; "
+                          "CREATE TRIGGER yaz AFTER UPDATE ON islemci FOR EACH ROW EXECUTE FUNCTION yaz()"
+                        : "CREATE TABLE gunluk (PARCA TEXT); CREATE TRIGGER yaz AFTER UPDATE ON "
+                          "islemci BEGIN INSERT INTO gunluk VALUES (NEW.PARCA); END");
     start();
     form->DBEdit20->setFocus();
     QTest::keyClick(form->DBEdit20, Qt::Key_A, Qt::ControlModifier);

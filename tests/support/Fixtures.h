@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/Connection.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,17 +31,32 @@ struct Row {
 // Which rows each category table holds, by position; positions not named get empty tables.
 using CatalogueRows = std::map<int, QList<Row>>;
 
-// Writes a SQLCipher catalogue file with the nineteen tables (PARCA TEXT, FIYAT REAL).
+class PgServer;
+
+// Whether this run puts the catalogues on a server (TEKLIFO_TEST_ENGINE=sunucu): the tests that
+// hold for both engines run once on the file and once on a PostgreSQL server.
+bool onServer();
+// The server of this test program, started on first use and stopped at its end.
+PgServer& testServer();
+
+// Writes a catalogue with the nineteen tables (PARCA TEXT, FIYAT REAL): a SQLCipher file at path,
+// or, on the server, a new database and the Katalog.ssd beside path that names it.
 // missingTables are not created; tablesWithoutParca get only a FIYAT column.
 void makeCatalogue(const QString& path, const CatalogueRows& rows,
                    const QString& password = QStringLiteral("zq_mev"), const QList<int>& missingTables = {},
                    const QList<int>& tablesWithoutParca = {});
 
-// Runs SQL on a catalogue file (a second connection, as another process would).
+// On the server: the database made for the catalogue of path.
+QString serverDatabase(const QString& path);
+
+// A connection of its own to the catalogue of path, as another process would have.
+teklifo::Connection secondConnection(const QString& path, const QString& password = QStringLiteral("zq_mev"));
+
+// Runs SQL on the catalogue of path (a second connection, as another process would).
 void execOnCatalogue(const QString& path, const QString& sql,
                      const QString& password = QStringLiteral("zq_mev"));
 
-// The rows of a table as stored in the file, in rowid order.
+// The rows of a table as stored, in the order they came (rowid, or the server's id).
 QList<Row> readTable(const QString& path, const QString& table,
                      const QString& password = QStringLiteral("zq_mev"));
 
