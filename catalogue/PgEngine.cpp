@@ -13,7 +13,8 @@ namespace {
 constexpr Oid kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700, kBool = 16;
 
 bool isNumericType(Oid type) {
-    return type == kInt8 || type == kInt2 || type == kInt4 || type == kFloat4 || type == kFloat8 || type == kNumeric;
+    return type == kInt8 || type == kInt2 || type == kInt4 || type == kFloat4 || type == kFloat8 ||
+           type == kNumeric;
 }
 
 QString quoted(const QString& identifier) {
@@ -49,11 +50,14 @@ public:
     // refused statement. The server's own sentence is the reason, without its context lines.
     [[noreturn]] void fail(PGresult* result) {
         const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        QString reason = reasonText(primary ? primary : result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn));
+        QString reason = reasonText(primary  ? primary
+                                    : result ? PQresultErrorMessage(result)
+                                             : PQerrorMessage(m_conn));
         if (reason.isEmpty()) reason = reasonText(PQerrorMessage(m_conn));
         // An error the server did not send (no state: the socket closed) or one of its own
         // going away means the connection is gone, whatever libpq still says of it.
-        const QByteArray state = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
+        const QByteArray state =
+            result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
         if (state.isEmpty() || state.startsWith("08") || state.startsWith("57P")) m_lost = true;
         PQclear(result);
         if (!connected())
@@ -61,15 +65,15 @@ public:
                               QStringLiteral("Katalog sunucusuyla bağlantı koptu: %1").arg(reason), reason);
         if (state == "55P03")
             throw EngineError(EngineError::Kind::Busy,
-                              QStringLiteral("Veritabanı başka bir işlem tarafından kilitli: %1").arg(reason), reason);
+                              QStringLiteral("Veritabanı başka bir işlem tarafından kilitli: %1").arg(reason),
+                              reason);
         throw EngineError(EngineError::Kind::Failed, reason, reason);
     }
 
     // Takes a result and throws unless the statement did what it was sent for.
     PGresult* check(PGresult* result) {
         const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            fail(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result);
         return result;
     }
 
@@ -81,7 +85,9 @@ private:
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-Result wrap(PGresult* result) { return Result(result, &PQclear); }
+Result wrap(PGresult* result) {
+    return Result(result, &PQclear);
+}
 
 // Parameters go as text: numbers in their shortest exact form, so that a price read is matched
 // again to the last digit.
@@ -121,8 +127,7 @@ private:
 };
 
 QVariant valueOf(const PGresult* result, int row, int column) {
-    if (PQgetisnull(result, row, column))
-        return QVariant();
+    if (PQgetisnull(result, row, column)) return QVariant();
     const char* text = PQgetvalue(result, row, column);
     const int length = PQgetlength(result, row, column);
     switch (PQftype(result, column)) {
@@ -149,16 +154,16 @@ public:
         : m_connection(std::move(connection)), m_sql(numbered(sql)) {}
 
     void bind(int index, const QVariant& value) override {
-        if (index > int(m_params.size()))
-            m_params.resize(size_t(index));
+        if (index > int(m_params.size())) m_params.resize(size_t(index));
         m_params[size_t(index - 1)] = value;
     }
 
     bool step() override {
         if (!m_result) {
             const Params params(m_params);
-            m_result.reset(m_connection->check(PQexecParams(m_connection->get(), m_sql.constData(), params.count(),
-                                                            nullptr, params.values(), nullptr, nullptr, 0)));
+            m_result.reset(
+                m_connection->check(PQexecParams(m_connection->get(), m_sql.constData(), params.count(),
+                                                 nullptr, params.values(), nullptr, nullptr, 0)));
             m_row = -1;
         }
         return ++m_row < PQntuples(m_result.get());
@@ -182,8 +187,7 @@ private:
         QChar quote;
         for (QChar c : sql) {
             if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
+                if (c == quote) quote = QChar();
             } else if (c == u'\'' || c == u'"') {
                 quote = c;
             } else if (c == u'?') {
@@ -208,8 +212,9 @@ class PgTable : public EngineTable {
 public:
     PgTable(std::shared_ptr<PgConnection> connection, const QString& table)
         : m_connection(std::move(connection)), m_table(quoted(table)) {
-        const Result columns = wrap(m_connection->check(PQexec(
-            m_connection->get(), QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table).toUtf8().constData())));
+        const Result columns = wrap(m_connection->check(
+            PQexec(m_connection->get(),
+                   QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table).toUtf8().constData())));
         int idColumn = -1;
         for (int c = 0; c < PQnfields(columns.get()); ++c) {
             const QString name = QString::fromUtf8(PQfname(columns.get(), c));
@@ -258,11 +263,10 @@ public:
                     columns << quoted(m_fields[qsizetype(i)]);
                     placeholders << u'$' + QString::number(placeholders.size() + 1);
                 }
-            const QString sql =
-                columns.isEmpty()
-                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
-                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(m_table, columns.join(u','), placeholders.join(u','));
+            const QString sql = columns.isEmpty()
+                                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(m_table, columns.join(u','), placeholders.join(u','));
             statement = m_inserts.emplace(mask, prepare(sql + returning())).first;
         }
         const Result result = run(statement->second, given);
@@ -280,8 +284,9 @@ public:
             QStringList sets;
             for (const auto& change : changes)
                 sets << QStringLiteral("%1 = $%2").arg(quoted(m_fields[change.first])).arg(sets.size() + 1);
-            const QString sql = QStringLiteral("UPDATE %1 SET %2").arg(m_table, sets.join(QStringLiteral(", "))) +
-                                whereRowMatches(int(changes.size()) + 1) + returning();
+            const QString sql =
+                QStringLiteral("UPDATE %1 SET %2").arg(m_table, sets.join(QStringLiteral(", "))) +
+                whereRowMatches(int(changes.size()) + 1) + returning();
             statement = m_updates.emplace(mask, prepare(sql)).first;
         }
         std::vector<QVariant> params;
@@ -289,8 +294,7 @@ public:
             params.push_back(change.second);
         appendMatch(read, params);
         const Result result = run(statement->second, params);
-        if (PQntuples(result.get()) != 1)
-            return Outcome::Conflict;
+        if (PQntuples(result.get()) != 1) return Outcome::Conflict;
         stored = rowOf(result.get(), 0);
         return Outcome::Done;
     }
@@ -312,7 +316,9 @@ private:
     QString whereRowMatches(int first) const {
         QString where = QStringLiteral(" WHERE id = $%1").arg(first);
         for (qsizetype i = 0; i < m_fields.size(); ++i)
-            where += QStringLiteral(" AND %1 IS NOT DISTINCT FROM $%2").arg(quoted(m_fields[i])).arg(first + 1 + i);
+            where += QStringLiteral(" AND %1 IS NOT DISTINCT FROM $%2")
+                         .arg(quoted(m_fields[i]))
+                         .arg(first + 1 + i);
         return where;
     }
 
@@ -330,8 +336,9 @@ private:
 
     Result run(const QByteArray& statement, const std::vector<QVariant>& values) const {
         const Params params(values);
-        return wrap(m_connection->check(PQexecPrepared(m_connection->get(), statement.constData(), params.count(),
-                                                       params.values(), nullptr, nullptr, 0)));
+        return wrap(
+            m_connection->check(PQexecPrepared(m_connection->get(), statement.constData(), params.count(),
+                                               params.values(), nullptr, nullptr, 0)));
     }
 
     StoredRow rowOf(const PGresult* result, int r) const {
@@ -344,7 +351,7 @@ private:
     }
 
     std::shared_ptr<PgConnection> m_connection;
-    QString m_table; // quoted
+    QString m_table;   // quoted
     QString m_columns; // id and the fields, as the statements list them
     QStringList m_fields;
     std::vector<bool> m_numeric;
@@ -371,9 +378,10 @@ public:
     void rollback() noexcept override { PQclear(PQexec(m_connection->get(), "ROLLBACK")); }
 
     QStringList columnsOf(const QString& table) override {
-        PgStatement columns(m_connection,
-                            QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                                           "current_schema() AND table_name = ? ORDER BY ordinal_position"));
+        PgStatement columns(
+            m_connection,
+            QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                           "current_schema() AND table_name = ? ORDER BY ordinal_position"));
         columns.bind(1, table.toLower());
         QStringList names;
         while (columns.step())
@@ -402,33 +410,38 @@ std::unique_ptr<Engine> openPgCatalogue(const QString& conninfo) {
     PQconninfoOption* parsed = PQconninfoParse(info.constData(), &parseError);
     PQfreemem(parseError);
     if (!parsed)
-        throw EngineError(EngineError::Kind::Failed,
-                          QStringLiteral("Katalog sunucusunun bağlantı dizesi okunamadı; \"host=… dbname=… user=…\" "
-                                         "ya da \"postgresql://kullanıcı@sunucu/veritabanı\" biçiminde olmalı"),
-                          QStringLiteral("invalid connection string"));
+        throw EngineError(
+            EngineError::Kind::Failed,
+            QStringLiteral("Katalog sunucusunun bağlantı dizesi okunamadı; \"host=… dbname=… user=…\" "
+                           "ya da \"postgresql://kullanıcı@sunucu/veritabanı\" biçiminde olmalı"),
+            QStringLiteral("invalid connection string"));
     PQconninfoFree(parsed);
     // A row another PC keeps locked makes a change wait a few seconds at most, then fail as the
     // file's lock does.
-    const char* keys[] = {"connect_timeout", "options", "application_name", "dbname", "client_encoding", nullptr};
+    const char* keys[] = {"connect_timeout", "options",         "application_name",
+                          "dbname",          "client_encoding", nullptr};
     const char* values[] = {"5", "-c lock_timeout=5000", "Teklifo", info.constData(), "UTF8", nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (!conn)
-        throw EngineError(EngineError::Kind::Failed, QStringLiteral("Katalog sunucusuna bağlanılamadı: bellek yetersiz"),
+        throw EngineError(EngineError::Kind::Failed,
+                          QStringLiteral("Katalog sunucusuna bağlanılamadı: bellek yetersiz"),
                           QStringLiteral("out of memory"));
     // The server's notices (a shutdown announced, say) are not the user's business; errors are.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     auto connection = std::make_shared<PgConnection>(conn);
     if (!connection->connected()) {
         const QString reason = reasonText(PQerrorMessage(conn));
-        throw EngineError(EngineError::Kind::Failed, QStringLiteral("Katalog sunucusuna bağlanılamadı: %1").arg(reason),
-                          reason);
+        throw EngineError(EngineError::Kind::Failed,
+                          QStringLiteral("Katalog sunucusuna bağlanılamadı: %1").arg(reason), reason);
     }
     return std::make_unique<PgEngine>(std::move(connection));
 }
 
 QString pgCreateTableSql(const QString& table) {
-    return QStringLiteral("CREATE TABLE %1 (id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, parca text, "
-                          "fiyat double precision)")
+    return QStringLiteral(
+               "CREATE TABLE %1 (id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, parca text, "
+               "fiyat double precision)")
         .arg(table);
 }
 

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
+#endif
 
 namespace teklifo {
 
@@ -367,11 +370,44 @@ std::unique_ptr<Engine> openSqlCipherFile(const QString& path, const QString& pa
     return std::make_unique<SqlCipherEngine>(openHandle(path, password, create));
 }
 
+bool isNetworkFileSystemType(quint64 type) {
+    switch (type) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x65735546: // FUSE: sshfs and the like
+    case 0x73757245: // Coda
+    case 0x5346414F: // AFS
+    case 0x00C36400: // Ceph
+    case 0x01021997: // 9P
+    case 0x564C:     // NCP
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isOnNetworkFileSystem(const QString& path) {
+#ifdef Q_OS_LINUX
+    struct statfs info {};
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::statfs(name.constData(), &info) == 0 && isNetworkFileSystemType(quint64(info.f_type));
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
 std::unique_ptr<Engine> openSqlCipherCatalogue(const QString& path, const QString& password) {
     sqlite3* db = openHandle(path, password, false);
     // Each change is its own small transaction; the write-ahead log keeps them quick and still
-    // survives a crash of the program. A read-only file stays in its own journal mode.
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    // survives a crash of the program. A read-only file stays in its own journal mode. The log
+    // needs shared memory between the programs, which a network share can't give: there the
+    // file keeps (or goes back to) a rollback journal.
+    sqlite3_exec(db,
+                 isOnNetworkFileSystem(path) ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL",
+                 nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     // "Pc Hazırla" reads every table again: pages kept decrypted in memory spare the cipher work.
     sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);

@@ -13,4 +13,10 @@ std::unique_ptr<Engine> openSqlCipherFile(const QString& path, const QString& pa
 // changes and repeated reads.
 std::unique_ptr<Engine> openSqlCipherCatalogue(const QString& path, const QString& password);
 
+// Whether a file system (statfs's type number on Linux) is a network share or a user-space
+// mount (NFS, SMB/CIFS, sshfs and other FUSE mounts, ...), where the write-ahead log can't work.
+bool isNetworkFileSystemType(quint64 type);
+// Whether the file at path lies on such a file system.
+bool isOnNetworkFileSystem(const QString& path);
+
 } // namespace teklifo

@@ -2,6 +2,7 @@
 // rows changed by another connection.
 #include "catalogue/Connection.h"
 #include "catalogue/Query.h"
+#include "catalogue/SqlCipherEngine.h"
 #include "support/Fixtures.h"
 #include "text/Errors.h"
 
@@ -307,6 +308,31 @@ TEST(ConnectionTest, FailuresAreReportedAndCreateNothing) {
     }
     EXPECT_THROW(execOnCatalogue(dir.file("Data.mdb"), "SELECT * FROM floppy"), std::runtime_error)
         << "the missing table was not created";
+}
+
+} // namespace
+
+namespace {
+
+// The write-ahead log needs memory shared between the programs on one machine: a file on a network
+// share or a user-space mount keeps a rollback journal instead.
+TEST(JournalMode, TheLogOnlyOnALocalFileSystem) {
+    if (onServer()) GTEST_SKIP() << "the file's own journal";
+    const std::pair<quint64, bool> types[] = {
+        {0x6969, true},     {0x517B, true},  {0xFF534D42, true},  {0xFE534D42, true},
+        {0x65735546, true}, {0xEF53, false}, {0x01021994, false}, {0x9123683E, false},
+    };
+    for (const auto& [type, network] : types)
+        EXPECT_EQ(isNetworkFileSystemType(type), network) << std::hex << type;
+
+    TempWorkDir dir;
+    makeCatalogue(dir.file("Data.mdb"), {});
+    ASSERT_FALSE(isOnNetworkFileSystem(dir.file("Data.mdb")));
+    Connection connection;
+    connection.open();
+    Statement mode(connection, QStringLiteral("PRAGMA journal_mode"));
+    ASSERT_TRUE(mode.step());
+    EXPECT_EQ(mode.column(0).toString(), "wal");
 }
 
 } // namespace

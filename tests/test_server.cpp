@@ -50,7 +50,8 @@ protected:
 // number texts of the file, NULL as nothing; a row another tool inserts with only the model and
 // the price gets its id by itself and is seen after "Pc Hazırla".
 TEST_F(ServerTest, TheProgramWorksOnTheServerThatKatalogSsdNames) {
-    makeCatalogue(dir.file("Data.mdb"), {{1, {{"Intel", 0.5}, {"AMD Athlon", 1134.5}, {"Çelik", QVariant()}}}});
+    makeCatalogue(dir.file("Data.mdb"),
+                  {{1, {{"Intel", 0.5}, {"AMD Athlon", 1134.5}, {"Çelik", QVariant()}}}});
     ASSERT_FALSE(QFile::exists(dir.file("Data.mdb"))) << "no file is needed";
     MessageBoxWatcher boxes;
     RunningProgram program;
@@ -62,7 +63,8 @@ TEST_F(ServerTest, TheProgramWorksOnTheServerThatKatalogSsdNames) {
     EXPECT_EQ(combo->itemText(1), "Çelik");
     EXPECT_EQ(combo->itemText(2), "Intel");
     Query* query = form->Tablo(1);
-    const std::pair<const char*, const char*> prices[] = {{"AMD Athlon", "1134,5"}, {"Intel", "0,5"}, {"Çelik", ""}};
+    const std::pair<const char*, const char*> prices[] = {
+        {"AMD Athlon", "1134,5"}, {"Intel", "0,5"}, {"Çelik", ""}};
     for (const auto& [model, price] : prices) {
         ASSERT_TRUE(query->locate(QStringLiteral("PARCA"), QString::fromUtf8(model)));
         EXPECT_EQ(query->fieldText(QStringLiteral("FIYAT")), QString::fromUtf8(price)) << model;
@@ -70,7 +72,9 @@ TEST_F(ServerTest, TheProgramWorksOnTheServerThatKatalogSsdNames) {
 
     const QString db = database();
     testServer().psql(QStringLiteral("INSERT INTO islemci (parca, fiyat) VALUES ('Sempron', 45)"), db);
-    EXPECT_EQ(testServer().psql(QStringLiteral("SELECT string_agg(parca, ',' ORDER BY id) FROM islemci"), db).trimmed(),
+    EXPECT_EQ(testServer()
+                  .psql(QStringLiteral("SELECT string_agg(parca, ',' ORDER BY id) FROM islemci"), db)
+                  .trimmed(),
               "Intel,AMD Athlon,Çelik,Sempron")
         << "ids in the order the rows came";
     form->Button1->click();
@@ -97,8 +101,10 @@ TEST_F(ServerTest, KatalogSsdThatLeadsNowhereGivesOneErrorBox) {
     };
     const Case cases[] = {
         {"empty", QString(), "Sunucu="},
-        {"no section", QStringLiteral("Sunucu=host=%1 port=%2 dbname=%3\r\n").arg(socket, port, db), "Sunucu="},
-        {"malformed string", QStringLiteral("[Katalog]\r\nSunucu=host=%1 gizli\r\n").arg(socket), "bağlantı dizesi"},
+        {"no section", QStringLiteral("Sunucu=host=%1 port=%2 dbname=%3\r\n").arg(socket, port, db),
+         "Sunucu="},
+        {"malformed string", QStringLiteral("[Katalog]\r\nSunucu=host=%1 gizli\r\n").arg(socket),
+         "bağlantı dizesi"},
         {"silent host",
          QStringLiteral("[Katalog]\r\nSunucu=host=127.0.0.1 port=%1 dbname=x connect_timeout=1\r\n")
              .arg(silent.serverPort()),
@@ -121,14 +127,16 @@ TEST_F(ServerTest, KatalogSsdThatLeadsNowhereGivesOneErrorBox) {
         EXPECT_LT(clock.elapsed(), 15000);
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].title, "Teklifo");
-        EXPECT_TRUE(boxes.seen()[0].text.contains(QString::fromUtf8(c.said))) << boxes.seen()[0].text.toStdString();
+        EXPECT_TRUE(boxes.seen()[0].text.contains(QString::fromUtf8(c.said)))
+            << boxes.seen()[0].text.toStdString();
         EXPECT_FALSE(boxes.seen()[0].text.contains("gizli")) << boxes.seen()[0].text.toStdString();
         EXPECT_TRUE(Form1()->isVisible());
         EXPECT_FALSE(Form1()->Tablo(1)->isOpen());
     }
 
     // The sales role with its right password, and a table missing on the server.
-    testServer().psql(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO satis; DROP TABLE guc"), db);
+    testServer().psql(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO satis; DROP TABLE guc"),
+                      db);
     writeKatalog(QStringLiteral("[Katalog]\r\nSunucu=host=%1 port=%2 dbname=%3 user=satis password=gizli\r\n")
                      .arg(socket, port, db)
                      .toUtf8());
@@ -166,7 +174,8 @@ TEST_F(ServerTest, AServerLostInTheMiddleOfAPost) {
     form->BitBtn1->click();
     EXPECT_EQ(boxes.seen().size(), 1) << "connected again";
     EXPECT_EQ(form->ComboBox(1)->count(), 2);
-    EXPECT_EQ(testServer().psql(QStringLiteral("SELECT string_agg(fiyat::text, ',' ORDER BY id) FROM islemci"), db)
+    EXPECT_EQ(testServer()
+                  .psql(QStringLiteral("SELECT string_agg(fiyat::text, ',' ORDER BY id) FROM islemci"), db)
                   .trimmed(),
               "1,2");
 }
@@ -200,7 +209,8 @@ TEST_F(ServerTest, AServerLostInTheMiddleOfABulkDeletion) {
     EXPECT_TRUE(boxes.seen()[1].text.contains("bağlantı koptu")) << boxes.seen()[1].text.toStdString();
 
     testServer().start();
-    EXPECT_EQ(testServer().psql(QStringLiteral("SELECT count(*), min(fiyat) FROM ram"), db).trimmed(), "35|25");
+    EXPECT_EQ(testServer().psql(QStringLiteral("SELECT count(*), min(fiyat) FROM ram"), db).trimmed(),
+              "35|25");
     EXPECT_EQ(testServer().psql(QStringLiteral("SELECT count(*) FROM ekran"), db).trimmed(), "1")
         << "the run stopped before the next category";
 }
