@@ -92,6 +92,8 @@ public:
     virtual QStringList columnsOf(const QString& table) = 0;
     // Makes the table of one category in a new catalogue, as this engine keeps it.
     virtual void createCategoryTable(const QString& table) = 0;
+    // The column that orders a table's rows as they came in (for an ORDER BY).
+    virtual QString rowOrder() const = 0;
     virtual std::unique_ptr<EngineTable> openTable(const QString& table) = 0;
 };
 

@@ -390,6 +390,7 @@ public:
     }
 
     void createCategoryTable(const QString& table) override { exec(pgCreateTableSql(table)); }
+    QString rowOrder() const override { return QStringLiteral("id"); }
 
     std::unique_ptr<EngineTable> openTable(const QString& table) override {
         return std::make_unique<PgTable>(m_connection, table);

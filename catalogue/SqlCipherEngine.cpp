@@ -300,6 +300,8 @@ public:
         return columns;
     }
 
+    QString rowOrder() const override { return QStringLiteral("rowid"); }
+
     void createCategoryTable(const QString& table) override {
         exec(QStringLiteral("CREATE TABLE %1 (PARCA TEXT, FIYAT REAL)").arg(quoted(table)));
     }

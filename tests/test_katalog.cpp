@@ -6,6 +6,8 @@
 #include "tools/katalog/CommandLine.h"
 #include "tools/katalog/Katalog.h"
 
+#include "support/Fixtures.h"
+#include "support/PgServer.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -451,3 +453,61 @@ TEST_F(Katalog, TheBuiltProgramSpeaksTurkishAndReportsThroughItsExitCode) {
         << bad.err.toStdString();
     EXPECT_EQ(readTable(path(QStringLiteral("Data.mdb")), 7), demoModels(7, 4));
 }
+
+namespace {
+
+// The same commands on a PostgreSQL server, and whole catalogues copied between a file and a
+// server in both directions.
+TEST(KatalogServer, CommandsWorkOnTheServerAndCopiesGoBothWays) {
+    QTemporaryDir dir;
+    const auto file = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    testing_support::PgServer& server = testing_support::testServer();
+    server.createDatabase(QStringLiteral("arac"));
+    const QString conninfo = server.conninfo(QStringLiteral("arac"));
+    const QString sunucu = QStringLiteral("--sunucu=") + conninfo;
+    const auto count = [&](const QString& sql) { return server.psql(sql, QStringLiteral("arac")).trimmed(); };
+
+    Outcome o = runTool({"init", "--sunucu", conninfo});
+    ASSERT_EQ(o.code, 0) << o.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM information_schema.columns WHERE table_schema = 'public' AND "
+                    "column_name IN ('id', 'parca', 'fiyat')"),
+              "57")
+        << "nineteen tables with an id, the model and the price";
+
+    ASSERT_EQ(runTool({"demo", sunucu, "--adet", "3"}).code, 0);
+    EXPECT_EQ(count("SELECT count(*) FROM kasa"), "3");
+    o = runTool({"demo", sunucu, "--adet", "2"});
+    EXPECT_EQ(o.code, 1) << "a catalogue that holds models is not replaced unasked";
+    EXPECT_TRUE(o.err.contains("--uzerine-yaz")) << o.err.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM kasa"), "3");
+
+    // The server's catalogue reads out as the file made by the same command does.
+    ASSERT_EQ(runTool({"demo", file("demo.mdb"), "--adet", "3"}).code, 0);
+    ASSERT_EQ(runTool({"export", "hepsi", file("sunucu.csv"), sunucu}).code, 0);
+    ASSERT_EQ(runTool({"export", "hepsi", file("dosya.csv"), file("demo.mdb")}).code, 0);
+    EXPECT_EQ(readFile(file("sunucu.csv")), readFile(file("dosya.csv")));
+    writeFile(file("ek.csv"), "PARCA;FIYAT\nEk Model;12,5\n");
+    o = runTool({"import", "kasa", file("ek.csv"), sunucu});
+    EXPECT_EQ(o.code, 0) << o.err.toStdString();
+    EXPECT_EQ(count("SELECT parca || '=' || fiyat FROM kasa ORDER BY id DESC LIMIT 1"), "Ek Model=12.5");
+    o = runTool({"export", "hepsi", file("x.csv"), file("demo.mdb"), sunucu});
+    EXPECT_EQ(o.code, 2) << "a file as well as the server";
+
+    // File to server and back, a NULL price included; a target with models needs --uzerine-yaz.
+    testing_support::execOnCatalogue(file("demo.mdb"), "UPDATE kamera SET FIYAT = NULL WHERE rowid = 2");
+    o = runTool({"kopyala", file("demo.mdb"), "sunucu", sunucu});
+    EXPECT_EQ(o.code, 1);
+    o = runTool({"kopyala", file("demo.mdb"), "sunucu", sunucu, "--uzerine-yaz"});
+    ASSERT_EQ(o.code, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.out.startsWith("57 model kopyalandı")) << o.out.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM kamera WHERE fiyat IS NULL"), "1");
+    o = runTool({"kopyala", "sunucu", file("geri.mdb"), sunucu});
+    ASSERT_EQ(o.code, 0) << o.err.toStdString();
+    EXPECT_EQ(readCatalogue(file("geri.mdb")), readCatalogue(file("demo.mdb")));
+    o = runTool({"kopyala", "sunucu", file("geri.mdb"), sunucu});
+    EXPECT_EQ(o.code, 1) << "an existing file is replaced only when told";
+    o = runTool({"kopyala", file("a.mdb"), file("b.mdb"), sunucu});
+    EXPECT_EQ(o.code, 2);
+}
+
+} // namespace

@@ -54,13 +54,22 @@ QString usage() {
                "      olursa satır numarası bildirilir ve hiçbir model eklenmez.\n"
                "  export KATEGORI|hepsi CSV [DOSYA]\n"
                "      Kataloğun modellerini CSV dosyasına yazar.\n"
+               "  kopyala KAYNAK HEDEF --sunucu BAĞLANTI [--uzerine-yaz]\n"
+               "      Bütün kataloğu bir dosyadan sunucuya ya da sunucudan bir dosyaya kopyalar;\n"
+               "      KAYNAK ya da HEDEF \"sunucu\" sözcüğüdür, öteki dosyadır. Hedefte tek\n"
+               "      işlemdir; model tutan bir hedefin yerine ancak --uzerine-yaz ile yazılır.\n"
                "\n"
                "Seçenekler:\n"
                "  --uzerine-yaz   var olan veritabanı dosyasının yerine yenisini yazar\n"
                "  --adet N        demo kataloğunda her kategorideki model sayısı (1-1000000)\n"
+               "  --sunucu BAĞLANTI\n"
+               "                  dosya yerine bir PostgreSQL sunucusundaki katalog; BAĞLANTI bir libpq\n"
+               "                  bağlantı dizesidir (\"host=dukkan dbname=teklifo user=satis\") ya da\n"
+               "                  adresidir (postgresql://satis@dukkan/teklifo); parola ~/.pgpass\n"
+               "                  dosyasından ya da dizenin kendisinden gelir\n"
                "  --help, -h      bu yardımı gösterir\n"
                "\n"
-               "DOSYA verilmezse geçerli klasördeki Data.mdb kullanılır.\n"
+               "DOSYA verilmezse geçerli klasördeki Data.mdb kullanılır; --sunucu ile DOSYA verilmez.\n"
                "KATEGORI tablo adıdır ya da 1-19 arası sıra numarası:\n"
                "%1\n"
                "hepsi bütün kategoriler demektir.\n"
@@ -87,6 +96,7 @@ struct Arguments {
     QStringList positional;
     bool overwrite = false;
     std::optional<int> count;
+    QString server;
 };
 
 int countOf(const QString& value) {
@@ -110,6 +120,12 @@ void checkOptions(const QStringList& args) {
             countOf(args[i]);
         } else if (arg.startsWith(u"--adet=")) {
             countOf(arg.mid(7));
+        } else if (arg == u"--sunucu") {
+            if (++i >= args.size() || args[i].trimmed().isEmpty())
+                throw UsageError(
+                    QStringLiteral("--sunucu seçeneğinden sonra bir bağlantı dizesi bekleniyordu"));
+        } else if (arg.startsWith(u"--sunucu=")) {
+            continue;
         } else if (arg != u"--uzerine-yaz" &&
                    (arg.startsWith(u"--") || (arg.startsWith(u'-') && arg.size() > 1))) {
             throw UsageError(QStringLiteral("Bilinmeyen seçenek: %1").arg(arg));
@@ -122,8 +138,10 @@ Arguments parse(const QStringList& args) {
     QCommandLineParser parser;
     const QCommandLineOption overwrite(QStringLiteral("uzerine-yaz"));
     const QCommandLineOption count(QStringLiteral("adet"), QString(), QStringLiteral("N"));
+    const QCommandLineOption server(QStringLiteral("sunucu"), QString(), QStringLiteral("BAĞLANTI"));
     parser.addOption(overwrite);
     parser.addOption(count);
+    parser.addOption(server);
     if (!parser.parse(QStringList{QStringLiteral("teklifo-katalog")} + args.mid(1)))
         throw UsageError(parser.errorText());
 
@@ -132,6 +150,7 @@ Arguments parse(const QStringList& args) {
     parsed.positional = parser.positionalArguments();
     parsed.overwrite = parser.isSet(overwrite);
     if (parser.isSet(count)) parsed.count = countOf(parser.value(count));
+    parsed.server = parser.value(server).trimmed();
     return parsed;
 }
 
@@ -165,26 +184,60 @@ QString scopeText(int position) {
     return position ? tableOf(position) : QStringLiteral("bütün kategoriler");
 }
 
+// With a server the catalogue is there: a file named as well would be a mistake to pass over.
+QString targetOf(const Arguments& a, qsizetype index) {
+    if (a.server.isEmpty()) return a.positional.value(index, DefaultDatabase);
+    if (a.positional.size() > index)
+        throw UsageError(QStringLiteral("--sunucu ile dosya adı verilmez: %1").arg(a.positional[index]));
+    return {};
+}
+
+QString targetText(const Arguments& a, const QString& path) {
+    return a.server.isEmpty() ? shown(path) : QStringLiteral("sunucu");
+}
+
+int copyCommand(const Arguments& a, QTextStream& out) {
+    if (a.count) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
+    expectPositional(a, 2, 2, QStringLiteral("kopyala KAYNAK HEDEF --sunucu BAĞLANTI [--uzerine-yaz]"));
+    if (a.server.isEmpty()) throw UsageError(QStringLiteral("kopyala komutu --sunucu ister"));
+    const QString word = QStringLiteral("sunucu");
+    const bool fromServer = a.positional[0].compare(word, Qt::CaseInsensitive) == 0;
+    const bool toServer = a.positional[1].compare(word, Qt::CaseInsensitive) == 0;
+    if (fromServer == toServer)
+        throw UsageError(QStringLiteral("KAYNAK ile HEDEF'ten biri \"sunucu\", öteki bir dosya olmalı"));
+    const QString path = toServer ? a.positional[0] : a.positional[1];
+    const int count =
+        copyCatalogue(path, toServer ? CopyDirection::ToServer : CopyDirection::ToFile, a.overwrite);
+    out << QStringLiteral("%1 model kopyalandı: %2 → %3\n")
+               .arg(count)
+               .arg(toServer ? shown(path) : word, toServer ? word : shown(path));
+    return Done;
+}
+
 int runCommand(const Arguments& a, QTextStream& out) {
+    useServer(a.server);
+    if (a.command == u"kopyala") return copyCommand(a, out);
     if (a.command == u"init" || a.command == u"demo") {
         const bool isDemo = a.command == u"demo";
         if (a.count && !isDemo) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
         expectPositional(a, 0, 1,
                          isDemo ? QStringLiteral("demo [DOSYA] [--adet N] [--uzerine-yaz]")
                                 : QStringLiteral("init [DOSYA] [--uzerine-yaz]"));
-        const QString path = a.positional.value(0, DefaultDatabase);
-        if (QFileInfo::exists(path) && !a.overwrite && !QFileInfo(path).isDir())
+        const QString path = targetOf(a, 0);
+        if (a.server.isEmpty() && QFileInfo::exists(path) && !a.overwrite && !QFileInfo(path).isDir())
             throw FileError(QStringLiteral("Dosya zaten var: %1. Yerine yenisini yazmak için --uzerine-yaz "
                                            "seçeneğini verin")
                                 .arg(shown(path)));
         if (isDemo) {
             createDemoCatalogue(path, a.overwrite, a.count.value_or(0));
             out << QStringLiteral("Örnek katalog oluşturuldu: %1 (19 kategori, %2)\n")
-                       .arg(shown(path), a.count ? QStringLiteral("her birinde %1 model").arg(*a.count)
-                                                 : QStringLiteral("her birinde 20-40 model"));
+                       .arg(targetText(a, path), a.count
+                                                     ? QStringLiteral("her birinde %1 model").arg(*a.count)
+                                                     : QStringLiteral("her birinde 20-40 model"));
         } else {
             createCatalogue(path, a.overwrite);
-            out << QStringLiteral("Boş katalog oluşturuldu: %1 (19 kategori tablosu)\n").arg(shown(path));
+            out << QStringLiteral("Boş katalog oluşturuldu: %1 (19 kategori tablosu)\n")
+                       .arg(targetText(a, path));
         }
         return Done;
     }
@@ -194,12 +247,12 @@ int runCommand(const Arguments& a, QTextStream& out) {
         expectPositional(a, 2, 3, a.command + QStringLiteral(" KATEGORI|hepsi CSV [DOSYA]"));
         const int position = categoryArgument(a.positional[0]);
         const QString csv = a.positional[1];
-        const QString path = a.positional.value(2, DefaultDatabase);
+        const QString path = targetOf(a, 2);
         if (isImport) {
             const int count = importCsv(path, position, csv);
             out << QStringLiteral("%1 model eklendi (%2): %3\n")
                        .arg(count)
-                       .arg(scopeText(position), shown(path));
+                       .arg(scopeText(position), targetText(a, path));
         } else {
             const int count = exportCsv(path, position, csv);
             out << QStringLiteral("%1 model yazıldı (%2): %3\n")

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,7 +35,19 @@ QString password() {
     return Connection().password();
 }
 
+QString& serverSetting() {
+    static QString conninfo;
+    return conninfo;
+}
+
+} // namespace
+
+void useServer(const QString& conninfo) {
+    serverSetting() = conninfo;
+}
+
 Connection openCatalogue(const QString& path) {
+    if (!serverSetting().isEmpty()) return Connection::openServer(serverSetting());
     return Connection::openFile(path, password(), false);
 }
 
@@ -52,6 +65,8 @@ void requireTable(const Connection& db, int position) {
             QStringLiteral("'%1' tablosunda %2 sütunu yok")
                 .arg(tableOf(position), parca ? QStringLiteral("FIYAT") : QStringLiteral("PARCA")));
 }
+
+namespace {
 
 QList<int> positionsOf(int position) {
     QList<int> positions;
@@ -111,10 +126,12 @@ void insertDemo(const Connection& db, int perCategory) {
     }
 }
 
+using Fill = std::function<void(const Connection&)>;
+
 // Builds a new catalogue under a temporary name beside the target and moves it into place
 // only when complete: a failed or interrupted run leaves no half-made Data.mdb, and an
 // overwritten one stays intact until the new one is ready.
-void buildCatalogue(const QString& path, bool overwrite, std::optional<int> demoCount) {
+void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
     const QFileInfo target(path);
     if (target.isDir())
         throw FileError(QStringLiteral("'%1' bir klasör, veritabanı dosyası değil").arg(shown(path)));
@@ -148,7 +165,7 @@ void buildCatalogue(const QString& path, bool overwrite, std::optional<int> demo
         const Connection db = Connection::openFile(temporary, password(), true);
         Transaction transaction(db);
         Catalogue::createTables(db);
-        if (demoCount) insertDemo(db, *demoCount);
+        if (fill) fill(db);
         transaction.commit();
     }
     std::error_code error;
@@ -158,6 +175,68 @@ void buildCatalogue(const QString& path, bool overwrite, std::optional<int> demo
         throw FileError(
             QStringLiteral("'%1' yazılamadı: %2").arg(shown(path), QString::fromLocal8Bit(error.message())));
     cleanup.path.clear();
+}
+
+// On a server the catalogue is made in the server's database in one transaction: either all
+// nineteen tables with what fills them, or nothing. Tables already there that hold models are
+// replaced only with overwrite; empty ones are kept and filled.
+void buildCatalogueOnServer(bool overwrite, const Fill& fill) {
+    const Connection db = Connection::openServer(serverSetting());
+    Transaction transaction(db);
+    for (const PartCategory& c : Categories) {
+        const QString table = tableOf(c.position);
+        if (db.engine().columnsOf(table).isEmpty()) {
+            db.engine().createCategoryTable(table);
+            continue;
+        }
+        Statement rows(db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+        rows.step();
+        if (rows.column(0).toLongLong() == 0) continue;
+        if (!overwrite)
+            throw Error(
+                QStringLiteral("Sunucudaki katalog boş değil ('%1' tablosunda model var). Yerine yenisini "
+                               "yazmak için --uzerine-yaz seçeneğini verin")
+                    .arg(table));
+        db.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+        db.engine().createCategoryTable(table);
+    }
+    if (fill) fill(db);
+    transaction.commit();
+}
+
+void buildCatalogue(const QString& path, bool overwrite, const Fill& fill) {
+    if (!serverSetting().isEmpty())
+        buildCatalogueOnServer(overwrite, fill);
+    else
+        buildCatalogueFile(path, overwrite, fill);
+}
+
+// Every category's models as stored, NULL prices too, in the order they came.
+using StoredTables = std::array<QList<std::pair<QVariant, QVariant>>, CategoryCount>;
+
+StoredTables storedTables(const Connection& db) {
+    StoredTables tables;
+    for (const PartCategory& c : Categories) {
+        requireTable(db, c.position);
+        Statement select(db, QStringLiteral("SELECT PARCA, FIYAT FROM \"%1\" ORDER BY %2")
+                                 .arg(tableOf(c.position), db.engine().rowOrder()));
+        while (select.step())
+            tables[c.position - 1].append({select.column(0), select.column(1)});
+    }
+    return tables;
+}
+
+void insertStored(const Connection& db, const StoredTables& tables) {
+    for (const PartCategory& c : Categories) {
+        Statement insert(
+            db, QStringLiteral("INSERT INTO \"%1\" (PARCA, FIYAT) VALUES (?, ?)").arg(tableOf(c.position)));
+        for (const auto& [parca, fiyat] : tables[c.position - 1]) {
+            insert.bind(1, parca);
+            insert.bind(2, fiyat);
+            insert.step();
+            insert.reset();
+        }
+    }
 }
 
 QStringList headerOf(int position) {
@@ -222,7 +301,8 @@ QString priceCell(const QVariant& value) {
 
 QList<Model> modelsOf(const Connection& db, int position) {
     requireTable(db, position);
-    Statement select(db, QStringLiteral("SELECT PARCA, FIYAT FROM \"%1\"").arg(tableOf(position)));
+    Statement select(db, QStringLiteral("SELECT PARCA, FIYAT FROM \"%1\" ORDER BY %2")
+                             .arg(tableOf(position), db.engine().rowOrder()));
     QList<Model> models;
     while (select.step())
         models.append({select.column(0).toString(), select.column(1).toDouble()});
@@ -246,11 +326,26 @@ int categoryFromText(const QString& text) {
 }
 
 void createCatalogue(const QString& path, bool overwrite) {
-    buildCatalogue(path, overwrite, std::nullopt);
+    buildCatalogue(path, overwrite, {});
 }
 
 void createDemoCatalogue(const QString& path, bool overwrite, int perCategory) {
-    buildCatalogue(path, overwrite, perCategory);
+    buildCatalogue(path, overwrite, [perCategory](const Connection& db) { insertDemo(db, perCategory); });
+}
+
+int copyCatalogue(const QString& path, CopyDirection direction, bool overwrite) {
+    const bool toServer = direction == CopyDirection::ToServer;
+    const StoredTables tables = storedTables(toServer ? Connection::openFile(path, password(), false)
+                                                      : Connection::openServer(serverSetting()));
+    const auto fill = [&tables](const Connection& db) { insertStored(db, tables); };
+    if (toServer)
+        buildCatalogueOnServer(overwrite, fill);
+    else
+        buildCatalogueFile(path, overwrite, fill);
+    int count = 0;
+    for (const auto& table : tables)
+        count += int(table.size());
+    return count;
 }
 
 void fillDemo(const QString& path, int perCategory) {
@@ -318,7 +413,8 @@ int exportCsv(const QString& databasePath, int position, const QString& csvPath)
     file.write(csvLine(headerOf(position)).toUtf8());
     int count = 0;
     for (int p : positions) {
-        Statement select(db, QStringLiteral("SELECT PARCA, FIYAT FROM \"%1\"").arg(tableOf(p)));
+        Statement select(db, QStringLiteral("SELECT PARCA, FIYAT FROM \"%1\" ORDER BY %2")
+                                 .arg(tableOf(p), db.engine().rowOrder()));
         while (select.step()) {
             QStringList fields;
             if (position == 0) fields << tableOf(p);

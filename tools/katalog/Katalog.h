@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Connection.h"
 #include "tools/katalog/Csv.h"
 
 #include <QList>
@@ -17,6 +18,22 @@ struct Model {
     double fiyat = 0;
     bool operator==(const Model&) const = default;
 };
+
+// From now on the tool works on the catalogue of a PostgreSQL server (a libpq connection string or
+// URI) instead of the files it is given.
+void useServer(const QString& conninfo);
+
+// The catalogue to work on: the file at path (keyed with the program's database password), or
+// the server in use. Throws DatabaseError.
+Connection openCatalogue(const QString& path);
+// A table the tool reads or writes must be there with both columns; throws DatabaseError.
+void requireTable(const Connection& db, int position);
+
+// Copies a whole catalogue between the file at path and the server in use, in one transaction on
+// the target, NULL prices included; a target that holds models is replaced only with overwrite.
+// Returns the number of models copied. Throws Error.
+enum class CopyDirection { ToServer, ToFile };
+int copyCatalogue(const QString& path, CopyDirection direction, bool overwrite);
 
 // Category position (1 to 19) of a table name or of a position number; 0 when neither.
 int categoryFromText(const QString& text);
