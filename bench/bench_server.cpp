@@ -3,6 +3,7 @@
 // first idle plus a bare read of the same rows with libpq, in the same run.
 //
 // Run: bench_server [RUNS] [MODELS...]   (each measurement is a fresh process; medians printed)
+#include "BenchSupport.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/Categories.h"
@@ -26,43 +27,23 @@ using namespace teklifo;
 
 namespace {
 
-// Prints the seconds since start once the event loop first runs empty, after running then().
-int untilFirstIdle(QApplication& app, QElapsedTimer& clock, const std::function<double()>& then = {}) {
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app, [&] {
-        const double first = clock.nsecsElapsed() / 1e9;
-        std::printf("%.6f\n", then ? then() : first);
-        std::fflush(stdout);
-        app.exit(0);
-    });
-    return app.exec();
-}
-
 int childProgram(int argc, char** argv, bool reload) {
     QElapsedTimer clock;
     clock.start();
     auto app = createApplication(argc, argv);
     QDir::setCurrent(QString::fromLocal8Bit(argv[3]));
     startUp();
-    const int code = untilFirstIdle(*app, clock, reload ? std::function<double()>([] {
-        Form1()->Button1Click();
-        QElapsedTimer pc;
-        pc.start();
-        Form1()->BitBtn1Click();
-        return pc.nsecsElapsed() / 1e9;
-    })
-                                                        : std::function<double()>());
+    const int code = bench::untilFirstIdle(*app, clock,
+                                           reload ? std::function<double()>([] {
+                                               Form1()->Button1Click();
+                                               QElapsedTimer pc;
+                                               pc.start();
+                                               Form1()->BitBtn1Click();
+                                               return pc.nsecsElapsed() / 1e9;
+                                           })
+                                                  : std::function<double()>());
     shutDown();
     return code;
-}
-
-int childWindow(int argc, char** argv) {
-    QElapsedTimer clock;
-    clock.start();
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(726, 485);
-    window.show();
-    return untilFirstIdle(app, clock);
 }
 
 // The same rows with the same client library, nothing else.
@@ -94,7 +75,7 @@ double median(const QString& self, const QStringList& args, int runs) {
         p.start(self, args);
         p.waitForFinished(-1);
         bool ok = false;
-        const double s = p.readAllStandardOutput().trimmed().toDouble(&ok);
+        const double s = p.readAllStandardOutput().trimmed().split(' ').value(0).toDouble(&ok);
         if (!ok) {
             std::fprintf(stderr, "measurement failed: %s\n", p.readAllStandardError().constData());
             return 0;
@@ -108,12 +89,13 @@ double median(const QString& self, const QStringList& args, int runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     if (argc >= 4 && std::string(argv[1]) == "--child") {
         const std::string mode = argv[2];
         if (mode == "program") return childProgram(argc, argv, false);
         if (mode == "reload") return childProgram(argc, argv, true);
-        if (mode == "window") return childWindow(argc, argv);
+        if (mode == "window") return bench::childWindow(argc, argv);
         return childRead(argv);
     }
     QCoreApplication core(argc, argv);
@@ -125,8 +107,8 @@ int main(int argc, char** argv) {
     const QString self = QCoreApplication::applicationFilePath();
     testing_support::PgServer server;
 
-    std::printf("%-10s %12s %12s %10s %10s %10s %10s %8s\n", "models", "start-up s", "Pc Hazırla s", "window s",
-                "read s", "floor s", "ratio", "ratio PH");
+    std::printf("%-10s %12s %12s %10s %10s %10s %10s %8s\n", "models", "start-up s", "Pc Hazırla s",
+                "window s", "read s", "floor s", "ratio", "ratio PH");
     for (int perCategory : sizes) {
         const QString database = QStringLiteral("bench%1").arg(perCategory);
         server.createDatabase(database);
@@ -149,8 +131,8 @@ int main(int argc, char** argv) {
         const double window = median(self, {"--child", "window", dir.path()}, runs);
         const double read = median(self, {"--child", "read", conninfo}, runs);
         const double floor = window + read;
-        std::printf("19 x %-5d %12.3f %12.3f %10.3f %10.3f %10.3f %10.2f %8.2f\n", perCategory, program, reload,
-                    window, read, floor, program / floor, reload / read);
+        std::printf("19 x %-5d %12.3f %12.3f %10.3f %10.3f %10.3f %10.2f %8.2f\n", perCategory, program,
+                    reload, window, read, floor, program / floor, reload / read);
         std::fflush(stdout);
     }
     return 0;

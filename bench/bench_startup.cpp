@@ -3,6 +3,7 @@
 // first idle, plus a bare read of the same rows with the SQLCipher C API.
 //
 // Run: bench_startup [RUNS]   (each measurement is a fresh process; medians are printed)
+#include "BenchSupport.h"
 #include "app/Startup.h"
 #include "catalogue/Categories.h"
 #include "catalogue/Connection.h"
@@ -23,42 +24,15 @@
 
 using namespace teklifo;
 
-static long peakKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// Prints "<seconds> <peak KiB>" once the event loop first runs empty.
-static int untilFirstIdle(QApplication& app, QElapsedTimer& clock) {
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
-                     [&] {
-                         std::printf("%.6f %ld\n", clock.nsecsElapsed() / 1e9, peakKiB());
-                         std::fflush(stdout);
-                         app.exit(0);
-                     });
-    return app.exec();
-}
-
 static int childProgram(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     auto app = createApplication(argc, argv);
     QDir::setCurrent(QString::fromLocal8Bit(argv[3]));
     startUp();
-    const int code = untilFirstIdle(*app, clock);
+    const int code = bench::untilFirstIdle(*app, clock);
     shutDown();
     return code;
-}
-
-static int childWindow(int argc, char** argv) {
-    QElapsedTimer clock;
-    clock.start();
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(726, 485);
-    window.show();
-    return untilFirstIdle(app, clock);
 }
 
 static int childRead(char** argv) {
@@ -87,7 +61,7 @@ static int childRead(char** argv) {
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
-    std::printf("%.6f %ld\n", clock.nsecsElapsed() / 1e9, peakKiB());
+    std::printf("%.6f %ld\n", clock.nsecsElapsed() / 1e9, bench::peakKiB());
     std::fprintf(stderr, "%ld rows read (%.0f)\n", rows, sum);
     return 0;
 }
@@ -123,7 +97,7 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::string(argv[1]) == "--child") {
         const std::string mode = argv[2];
         if (mode == "program") return childProgram(argc, argv);
-        if (mode == "window") return childWindow(argc, argv);
+        if (mode == "window") return bench::childWindow(argc, argv);
         return childRead(argv);
     }
     QCoreApplication core(argc, argv);
