@@ -21,12 +21,13 @@ inline long peakKiB() {
 // Prints "<seconds> <peak KiB>" once the event loop first runs empty: the seconds since clock
 // started, or those that then() measures at that moment.
 inline int untilFirstIdle(QApplication& app, QElapsedTimer& clock, const std::function<double()>& then = {}) {
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app, [&] {
-        const double seconds = then ? then() : clock.nsecsElapsed() / 1e9;
-        std::printf("%.6f %ld\n", seconds, peakKiB());
-        std::fflush(stdout);
-        app.exit(0);
-    });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app,
+                     [&] {
+                         const double seconds = then ? then() : clock.nsecsElapsed() / 1e9;
+                         std::printf("%.6f %ld\n", seconds, peakKiB());
+                         std::fflush(stdout);
+                         app.exit(0);
+                     });
     return app.exec();
 }
 
