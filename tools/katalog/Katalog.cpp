@@ -34,6 +34,8 @@ QString password() {
     return Connection().password();
 }
 
+} // namespace
+
 Connection openCatalogue(const QString& path) {
     return Connection::openFile(path, password(), false);
 }
@@ -52,6 +54,8 @@ void requireTable(const Connection& db, int position) {
             QStringLiteral("'%1' tablosunda %2 sütunu yok")
                 .arg(tableOf(position), parca ? QStringLiteral("FIYAT") : QStringLiteral("PARCA")));
 }
+
+namespace {
 
 QList<int> positionsOf(int position) {
     QList<int> positions;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Connection.h"
 #include "tools/katalog/Csv.h"
 
 #include <QList>
@@ -22,6 +23,11 @@ struct Model {
 int categoryFromText(const QString& text);
 // The catalogue table of a category position.
 QString tableOf(int position);
+
+// The catalogue file at path, opened with the program's database password. Throws Error.
+Connection openCatalogue(const QString& path);
+// Throws DatabaseError unless the catalogue has the table of a category with PARCA and FIYAT.
+void requireTable(const Connection& db, int position);
 
 // Creates an empty catalogue: the nineteen tables, keyed with the program's database password.
 // An existing file is replaced only with overwrite. Throws Error.
