@@ -122,7 +122,8 @@ MdbTableMapping mappingOf(const QString& value) {
 }
 
 void checkMdbOption(const QString& name, const QString& value) {
-    if (name == u"tablo") mappingOf(value);
+    if (name == u"tablo")
+        mappingOf(value);
     else if (value.trimmed().isEmpty())
         throw UsageError(QStringLiteral("--%1 için bir ad bekleniyordu").arg(name));
     else if (name == u"kodsayfasi" && !isKnownCodePage(value))
@@ -157,7 +158,8 @@ void checkOptions(const QStringList& args) {
                 checkMdbOption(name, arg.section(u'=', 1));
             } else {
                 if (++i >= args.size())
-                    throw UsageError(QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
+                    throw UsageError(
+                        QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
                 checkMdbOption(name, args[i]);
             }
         } else if (arg != u"--uzerine-yaz" && (arg.startsWith(u"--") || (arg.startsWith(u'-') && arg.size() > 1))) {
@@ -235,7 +237,8 @@ void reportMdb(const MdbImport& import, const QString& mdbPath, const QString& p
                    .arg(table.source, tableOf(table.position))
                    .arg(table.models.size());
         if (!table.skippedColumns.isEmpty())
-            out << QStringLiteral("    atlanan sütunlar: %1\n").arg(table.skippedColumns.join(QStringLiteral(", ")));
+            out << QStringLiteral("    atlanan sütunlar: %1\n")
+                       .arg(table.skippedColumns.join(QStringLiteral(", ")));
         total += int(table.models.size());
     }
     if (!import.missingTables.isEmpty())
@@ -247,16 +250,18 @@ void reportMdb(const MdbImport& import, const QString& mdbPath, const QString& p
 int runCommand(const Arguments& a, QTextStream& out) {
     if (a.command == u"import-mdb") {
         refuseOptions(a);
-        expectPositional(a, 1, 2,
-                         QStringLiteral("import-mdb ESKI.mdb [DOSYA] [--tablo KAYNAK=KATEGORI]... [--parca SUTUN] "
-                                        "[--fiyat SUTUN] [--kodsayfasi AD]"));
+        expectPositional(
+            a, 1, 2,
+            QStringLiteral("import-mdb ESKI.mdb [DOSYA] [--tablo KAYNAK=KATEGORI]... [--parca SUTUN] "
+                           "[--fiyat SUTUN] [--kodsayfasi AD]"));
         const QString path = a.positional.value(1, DefaultDatabase);
         reportMdb(importMdb(path, a.positional[0], a.mdb), a.positional[0], path, out);
         return Done;
     }
     if (a.mdbOptions)
-        throw UsageError(QStringLiteral("--tablo, --parca, --fiyat ve --kodsayfasi yalnız import-mdb komutuyla "
-                                        "kullanılır"));
+        throw UsageError(
+            QStringLiteral("--tablo, --parca, --fiyat ve --kodsayfasi yalnız import-mdb komutuyla "
+                           "kullanılır"));
     if (a.command == u"init" || a.command == u"demo") {
         const bool isDemo = a.command == u"demo";
         if (a.count && !isDemo) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
@@ -328,6 +333,5 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
         return Failed;
     }
 }
-
 
 } // namespace teklifo::katalog
