@@ -1,7 +1,7 @@
 #include "tools/katalog/Katalog.h"
 
-#include "catalogue/Catalogue.h"
 #include "catalogue/Categories.h"
+#include "catalogue/Catalogue.h"
 #include "text/Errors.h"
 #include "tools/katalog/DemoData.h"
 
