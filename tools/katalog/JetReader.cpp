@@ -15,6 +15,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace teklifo::katalog {
 
@@ -170,12 +172,16 @@ struct JetFile::Private {
     QString codePage;
     int version = 0;
     MdbHandle* mdb = nullptr;
-    QList<MdbCatalogEntry*> entries;
+    std::vector<std::unique_ptr<MdbCatalogEntry>> entries; // of the user's tables
     QStringList names;
 
     ~Private() {
         if (mdb) mdb_close(mdb);
     }
+
+    void readCatalogue();
+    void forEachRow(MdbTableDef* def, const QString& table, const QList<int>& columns,
+                    const std::function<void(const QList<JetValue>&)>& take) const;
 
     // Jet 4 text is UCS-2, Jet 3 text bytes of a code page. The library converts with iconv into
     // what the environment asks for; here it always gives UTF-8, and Jet 3 bytes come through as
@@ -207,7 +213,7 @@ struct JetFile::Private {
     MdbTableDef* read(const QString& table, TableDef& holder) const {
         const qsizetype at = names.indexOf(table);
         if (at < 0) throw FileError(QStringLiteral("'%1' dosyasında '%2' tablosu yok").arg(file, table));
-        holder.def = mdb_read_table(entries[at]);
+        holder.def = mdb_read_table(entries[size_t(at)].get());
         if (!holder.def || !mdb_read_columns(holder.def))
             damaged(file, QStringLiteral("'%1' tablosunun tanımı okunamadı").arg(table));
         return holder.def;
@@ -282,6 +288,68 @@ struct JetFile::Private {
     }
 };
 
+// The table of the file's objects, read here rather than by mdb_read_catalog: that one also
+// decodes every object's property blocks, and a damaged block sends it into an endless loop
+// that fills the memory. Tables need only their name, type, flags and first page.
+void JetFile::Private::readCatalogue() {
+    auto objects = std::make_unique<MdbCatalogEntry>();
+    objects->mdb = mdb;
+    std::strcpy(objects->object_name, "MSysObjects");
+    objects->object_type = MDB_TABLE;
+    objects->table_pg = 2;
+    TableDef holder;
+    holder.def = mdb_read_table(objects.get());
+    if (!holder.def || !mdb_read_columns(holder.def)) damaged(file, QStringLiteral("tablo listesi okunamadı"));
+    const QStringList wanted = {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Type"),
+                                QStringLiteral("Flags")};
+    QList<int> columns(wanted.size(), -1);
+    for (guint i = 0; i < holder.def->num_cols && i < holder.def->columns->len; ++i) {
+        const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(holder.def->columns, i));
+        const qsizetype at = wanted.indexOf(QString::fromUtf8(column->name));
+        const JetType expected = at == 1 ? JetType::Text : at == 2 ? JetType::Integer : JetType::Long;
+        if (at >= 0 && typeOf(column->col_type) == expected) columns[at] = int(i);
+    }
+    if (columns.contains(-1)) damaged(file, QStringLiteral("tablo listesinin sütunları eksik"));
+    forEachRow(holder.def, QStringLiteral("MSysObjects"), columns, [&](const QList<JetValue>& values) {
+        // The low seven bits of the type say what the object is; two flag bits mark the
+        // tables Access keeps for itself.
+        const qint64 type = qint64(values[2].number) & 0x7F;
+        const quint32 flags = quint32(qint64(values[3].number));
+        if (type != MDB_TABLE || (flags & 0x80000002u) != 0 || values[1].kind != JetValue::Kind::Text) return;
+        auto entry = std::make_unique<MdbCatalogEntry>();
+        entry->mdb = mdb;
+        const QByteArray name = values[1].text.toUtf8().left(MDB_MAX_OBJ_NAME);
+        std::memcpy(entry->object_name, name.constData(), size_t(name.size()));
+        entry->object_type = MDB_TABLE;
+        entry->table_pg = quint32(qint64(values[0].number)) & 0x00FFFFFFu;
+        entry->flags = int(flags);
+        entries.push_back(std::move(entry));
+        names << values[1].text;
+    });
+}
+
+void JetFile::Private::forEachRow(MdbTableDef* def, const QString& table, const QList<int>& columns,
+                                  const std::function<void(const QList<JetValue>&)>& take) const {
+    for (int c : columns)
+        if (c < 0 || guint(c) >= def->num_cols || guint(c) >= def->columns->len)
+            throw FileError(QStringLiteral("'%1' tablosunda %2. sütun yok").arg(table).arg(c + 1));
+    quint64 count = 0;
+    mdb_rewind_table(def);
+    while (mdb_fetch_row(def)) {
+        ++count;
+        QList<JetValue> values;
+        for (int c : columns)
+            values << value(static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c)), table, int(count));
+        take(values);
+    }
+    // The library stops quietly at a page it cannot read; the table's own count tells.
+    if (count < def->num_rows)
+        damaged(file, QStringLiteral("'%1' tablosunda %2 satır olmalı, %3 satır okunabildi")
+                          .arg(table)
+                          .arg(def->num_rows)
+                          .arg(count));
+}
+
 JetFile JetFile::open(const QString& path, const QString& codePage) {
     const QString file = shown(path);
     const QFileInfo info(path);
@@ -304,14 +372,7 @@ JetFile::JetFile(QByteArray bytes, const QString& shownName, const QString& code
     d->mdb = mdb_open_buffer(d->bytes.data(), size_t(d->bytes.size()), MDB_NOFLAGS);
     if (!d->mdb) damaged(d->file, QStringLiteral("dosya başlığı okunamadı"));
     d->setConversion();
-    GPtrArray* catalogue = mdb_read_catalog(d->mdb, MDB_TABLE);
-    if (!catalogue) damaged(d->file, QStringLiteral("tablo listesi okunamadı"));
-    for (guint i = 0; i < d->mdb->num_catalog && i < catalogue->len; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalogue, i));
-        if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry)) continue;
-        d->entries << entry;
-        d->names << d->decode(entry->object_name);
-    }
+    d->readCatalogue();
 }
 
 JetFile::~JetFile() = default;
@@ -343,25 +404,8 @@ QList<JetColumn> JetFile::columns(const QString& table) const {
 
 QList<QList<JetValue>> JetFile::rows(const QString& table, const QList<int>& columns) const {
     TableDef holder;
-    MdbTableDef* def = d->read(table, holder);
-    for (int c : columns)
-        if (c < 0 || guint(c) >= def->num_cols || guint(c) >= def->columns->len)
-            throw FileError(QStringLiteral("'%1' tablosunda %2. sütun yok").arg(table).arg(c + 1));
     QList<QList<JetValue>> rows;
-    mdb_rewind_table(def);
-    while (mdb_fetch_row(def)) {
-        QList<JetValue> values;
-        for (int c : columns)
-            values << d->value(static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c)), table,
-                               int(rows.size()) + 1);
-        rows << values;
-    }
-    // The library stops quietly at a page it cannot read; the table's own count tells.
-    if (quint64(rows.size()) < def->num_rows)
-        damaged(d->file, QStringLiteral("'%1' tablosunda %2 satır olmalı, %3 satır okunabildi")
-                             .arg(table)
-                             .arg(def->num_rows)
-                             .arg(rows.size()));
+    d->forEachRow(d->read(table, holder), table, columns, [&](const QList<JetValue>& values) { rows << values; });
     return rows;
 }
 
