@@ -15,9 +15,14 @@ namespace {
 
 void checkValue(const JetValue& value, const QString& where) {
     switch (value.kind) {
-    case JetValue::Kind::Null: check(value.text.isEmpty(), "a null has no text", where); break;
-    case JetValue::Kind::Text: break;
-    case JetValue::Kind::Number: check(!value.text.isEmpty(), "a number comes with its text", where); break;
+    case JetValue::Kind::Null:
+        check(value.text.isEmpty(), "a null has no text", where);
+        break;
+    case JetValue::Kind::Text:
+        break;
+    case JetValue::Kind::Number:
+        check(!value.text.isEmpty(), "a number comes with its text", where);
+        break;
     }
 }
 

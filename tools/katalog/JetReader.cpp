@@ -299,7 +299,8 @@ void JetFile::Private::readCatalogue() {
     objects->table_pg = 2;
     TableDef holder;
     holder.def = mdb_read_table(objects.get());
-    if (!holder.def || !mdb_read_columns(holder.def)) damaged(file, QStringLiteral("tablo listesi okunamadı"));
+    if (!holder.def || !mdb_read_columns(holder.def))
+        damaged(file, QStringLiteral("tablo listesi okunamadı"));
     const QStringList wanted = {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Type"),
                                 QStringLiteral("Flags")};
     QList<int> columns(wanted.size(), -1);
@@ -405,7 +406,8 @@ QList<JetColumn> JetFile::columns(const QString& table) const {
 QList<QList<JetValue>> JetFile::rows(const QString& table, const QList<int>& columns) const {
     TableDef holder;
     QList<QList<JetValue>> rows;
-    d->forEachRow(d->read(table, holder), table, columns, [&](const QList<JetValue>& values) { rows << values; });
+    d->forEachRow(d->read(table, holder), table, columns,
+                  [&](const QList<JetValue>& values) { rows << values; });
     return rows;
 }
 
