@@ -1,9 +1,9 @@
 // Bringing an old catalogue over: the Jet test files of tests/fixtures/jet (see the README there)
 // imported with mappings into real catalogue files; values, NULLs and code pages; bad files
 // refused by name with the catalogue left byte for byte as it was.
+#include "support/Files.h"
 #include "support/Fixtures.h"
 #include "text/Errors.h"
-#include "tools/katalog/CommandLine.h"
 #include "tools/katalog/JetImport.h"
 #include "tools/katalog/JetReader.h"
 
@@ -14,7 +14,11 @@
 
 using namespace teklifo;
 using namespace teklifo::katalog;
+using testing_support::readFile;
 using testing_support::Row;
+using testing_support::runTool;
+using testing_support::writeFile;
+using Outcome = testing_support::ToolOutcome;
 
 namespace {
 
@@ -22,32 +26,6 @@ QString fixture(const QString& name) {
     QString source = qEnvironmentVariable("TEKLIFO_SOURCE_DIR");
     if (source.isEmpty()) source = QDir::currentPath();
     return source + QStringLiteral("/tests/fixtures/jet/") + name;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-struct Outcome {
-    int code;
-    QString out;
-    QString err;
-};
-
-Outcome runTool(const QStringList& args) {
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = run(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
 }
 
 QList<Row> rowsOf(const QString& db, const char* table) {
@@ -334,4 +312,31 @@ TEST(JetCommandLine, HelpSaysNoPasswordIsNeededAndOptionsAreChecked) {
         EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
+}
+
+TEST_F(Jet, DamagedFilesTheFuzzerFoundAreReadOrRefusedByName) {
+    // Damaged property blocks of the object table sent the library's own catalogue reading into
+    // an endless loop; the tables themselves read well.
+    const Outcome r = runTool({"import-mdb", fixture("found/property-loop.mdb"), db, "--tablo", "test=1",
+                               "--parca", "col1", "--fiyat", "col2"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(shown(rowsOf(db, "islemci")), QStringList({"Mevcut İşlemci|99.5", "some data|1"}));
+
+    // A table without a usage map made the library read through a null pointer.
+    const QString damaged = fixture("found/no-usage-map.mdb");
+    const JetFile file = JetFile::open(damaged);
+    QStringList refused;
+    for (const QString& table : file.tables()) {
+        try {
+            const QList<JetColumn> columns = file.columns(table);
+            QList<int> all;
+            for (int i = 0; i < columns.size(); ++i)
+                all << i;
+            file.rows(table, all);
+        } catch (const FileError& e) {
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(damaged))) << e.message().toStdString();
+            refused << table;
+        }
+    }
+    EXPECT_TRUE(refused.contains(u"Table1")) << refused.join(u' ').toStdString();
 }

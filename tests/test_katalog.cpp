@@ -1,6 +1,7 @@
 // teklifo-katalog: creating, filling, importing and exporting catalogue databases, on real
 // SQLCipher files in temporary folders.
 #include "catalogue/Categories.h"
+#include "support/Files.h"
 #include "catalogue/Connection.h"
 #include "text/Errors.h"
 #include "tools/katalog/CommandLine.h"
@@ -20,31 +21,10 @@ using namespace teklifo::katalog;
 
 namespace {
 
-struct Outcome {
-    int code;
-    QString out;
-    QString err;
-};
-
-Outcome runTool(const QStringList& args) {
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = run(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testing_support::readFile;
+using testing_support::runTool;
+using testing_support::writeFile;
+using Outcome = testing_support::ToolOutcome;
 
 void insertRows(const QString& path, const QList<int>& positions, const QList<Model>& models) {
     const Connection db = Connection::openFile(path, Connection().password(), false);

@@ -30,6 +30,8 @@ const QByteArray AceName = QByteArrayLiteral("Standard ACE DB\x00");
 constexpr int VersionOffset = 0x14;
 // The catalogue of a Jet file starts on page 2, so a real file has at least three pages.
 constexpr int LeastPages = 3;
+// A usage map is its kind (one byte) and at least a page number or a page pointer (four bytes).
+constexpr size_t UsageMapLeast = 5;
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -213,8 +215,15 @@ struct JetFile::Private {
     MdbTableDef* read(const QString& table, TableDef& holder) const {
         const qsizetype at = names.indexOf(table);
         if (at < 0) throw FileError(QStringLiteral("'%1' dosyasında '%2' tablosu yok").arg(file, table));
-        holder.def = mdb_read_table(entries[size_t(at)].get());
-        if (!holder.def || !mdb_read_columns(holder.def))
+        return read(entries[size_t(at)].get(), table, holder);
+    }
+
+    // The library reads a table's data pages through its usage map without checking that
+    // there is one: a definition whose map could not be read is refused here.
+    MdbTableDef* read(MdbCatalogEntry* entry, const QString& table, TableDef& holder) const {
+        holder.def = mdb_read_table(entry);
+        if (!holder.def || !holder.def->usage_map || holder.def->map_sz < UsageMapLeast ||
+            !mdb_read_columns(holder.def))
             damaged(file, QStringLiteral("'%1' tablosunun tanımı okunamadı").arg(table));
         return holder.def;
     }
@@ -298,9 +307,7 @@ void JetFile::Private::readCatalogue() {
     objects->object_type = MDB_TABLE;
     objects->table_pg = 2;
     TableDef holder;
-    holder.def = mdb_read_table(objects.get());
-    if (!holder.def || !mdb_read_columns(holder.def))
-        damaged(file, QStringLiteral("tablo listesi okunamadı"));
+    read(objects.get(), QStringLiteral("MSysObjects"), holder);
     const QStringList wanted = {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Type"),
                                 QStringLiteral("Flags")};
     QList<int> columns(wanted.size(), -1);
