@@ -58,7 +58,7 @@ QString usage() {
                "  import-mdb ESKI.mdb [DOSYA] [--tablo KAYNAK=KATEGORI]... [--parca SUTUN]\n"
                "             [--fiyat SUTUN] [--kodsayfasi AD]\n"
                "      Eski bir Access kataloğunun (Jet 3 ya da Jet 4 .mdb) modellerini kataloğa\n"
-               "      ekler. --tablo verilmezse on dokuz kategori tablosu adlarıyla aranır (büyük\n"
+               "      ekler. --tablo verilmezse on dokuz kategori tablosu adlarıyla aranır (büyük/\n"
                "      küçük harf fark etmez), model metni PARCA, fiyat FIYAT sütunundan alınır.\n"
                "      Tek işlemdir: bir hata olursa hiçbir model eklenmez. Jet 4 dosyasının\n"
                "      veritabanı parolası sorulmaz, gerekmez: veriler parolasız okunur.\n"
