@@ -1,10 +1,9 @@
 // teklifo-katalog: creating, filling, importing and exporting catalogue databases, on real
 // SQLCipher files in temporary folders.
 #include "catalogue/Categories.h"
-#include "support/Files.h"
 #include "catalogue/Connection.h"
+#include "support/Files.h"
 #include "text/Errors.h"
-#include "tools/katalog/CommandLine.h"
 #include "tools/katalog/Katalog.h"
 
 #include <QDir>
