@@ -30,13 +30,9 @@ void checkValue(const JetValue& value, const QString& where) {
 void readEverything(const JetFile& file) {
     for (const QString& table : file.tables()) {
         try {
-            const QList<JetColumn> columns = file.columns(table);
-            QList<int> all;
-            for (int i = 0; i < columns.size(); ++i)
-                all << i;
-            const QList<QList<JetValue>> rows = file.rows(table, all);
-            for (const QList<JetValue>& row : rows) {
-                check(row.size() == all.size(), "a row holds the columns asked for", table);
+            const qsizetype columns = file.columns(table).size();
+            for (const QList<JetValue>& row : file.rows(table)) {
+                check(row.size() == columns, "a row holds every column", table);
                 for (const JetValue& value : row)
                     checkValue(value, table);
             }

@@ -328,11 +328,7 @@ TEST_F(Jet, DamagedFilesTheFuzzerFoundAreReadOrRefusedByName) {
     QStringList refused;
     for (const QString& table : file.tables()) {
         try {
-            const QList<JetColumn> columns = file.columns(table);
-            QList<int> all;
-            for (int i = 0; i < columns.size(); ++i)
-                all << i;
-            file.rows(table, all);
+            file.rows(table);
         } catch (const FileError& e) {
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(damaged))) << e.message().toStdString();
             refused << table;

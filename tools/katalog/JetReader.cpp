@@ -418,4 +418,12 @@ QList<QList<JetValue>> JetFile::rows(const QString& table, const QList<int>& col
     return rows;
 }
 
+QList<QList<JetValue>> JetFile::rows(const QString& table) const {
+    QList<int> all;
+    const qsizetype count = columns(table).size();
+    for (int i = 0; i < count; ++i)
+        all << i;
+    return rows(table, all);
+}
+
 } // namespace teklifo::katalog

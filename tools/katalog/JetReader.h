@@ -51,6 +51,7 @@ public:
     QList<JetColumn> columns(const QString& table) const;
     // Every row of a table, the values of the columns asked for (indexes into columns()).
     QList<QList<JetValue>> rows(const QString& table, const QList<int>& columns) const;
+    QList<QList<JetValue>> rows(const QString& table) const; // every column
 
 private:
     struct Private;
