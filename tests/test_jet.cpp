@@ -189,33 +189,43 @@ TEST(JetValues, EveryNumberTypeGivesItsExactValueInJet3AndJet4) {
     EXPECT_EQ(texts, QStringList({"0.0000", "3.5000"}));
 }
 
-TEST_F(Jet, Jet3TextIsReadInTheCodePageChosen) {
-    // "hijklmnop" becomes the bytes FD F0 DE "klmnop": ığŞ in Windows-1254, ýðÞ in Windows-1252.
-    QByteArray bytes = readFile(fixture(QStringLiteral("V1997_jet3.mdb")));
-    ASSERT_EQ(bytes.count("hijklmnop"), 1);
-    bytes.replace("hijklmnop", "\xFD\xF0\xDEklmnop");
-    writeFile(path("tr.mdb"), bytes);
+TEST_F(Jet, Jet3TextIsReadInTheCodePageChosenAndJet4TextAsUnicode) {
+    // In the Jet 3 file "hijklmnop" becomes the bytes FD F0 DE "klmnop": ığŞ in Windows-1254, ýðÞ in
+    // Windows-1252. In the Jet 4 file, where it is stored as UCS-2, "hi" becomes ığ (U+0131 U+011F),
+    // whatever the code page.
+    QByteArray jet3 = readFile(fixture(QStringLiteral("V1997_jet3.mdb")));
+    ASSERT_EQ(jet3.count("hijklmnop"), 1);
+    jet3.replace("hijklmnop", "\xFD\xF0\xDEklmnop");
+    writeFile(path("tr3.mdb"), jet3);
+    QByteArray jet4 = readFile(fixture(QStringLiteral("V2003_types.mdb")));
+    const QByteArray ucs2("h\0i\0j\0k\0", 8);
+    ASSERT_EQ(jet4.count(ucs2), 1);
+    jet4.replace(ucs2, QByteArray("\x31\x01\x1F\x01j\0k\0", 8));
+    writeFile(path("tr4.mdb"), jet4);
     const struct {
+        const char* file;
         QStringList options;
         QString expected;
     } cases[] = {
-        {{}, QStringLiteral("ığŞklmnop")},
-        {{"--kodsayfasi", "windows-1254"}, QStringLiteral("ığŞklmnop")},
-        {{"--kodsayfasi", "windows-1252"}, QStringLiteral("ýðÞklmnop")},
-        {{"--kodsayfasi=ISO-8859-9"}, QStringLiteral("ığŞklmnop")},
+        {"tr3.mdb", {}, QStringLiteral("ığŞklmnop")},
+        {"tr3.mdb", {"--kodsayfasi", "windows-1254"}, QStringLiteral("ığŞklmnop")},
+        {"tr3.mdb", {"--kodsayfasi", "windows-1252"}, QStringLiteral("ýðÞklmnop")},
+        {"tr3.mdb", {"--kodsayfasi=ISO-8859-9"}, QStringLiteral("ığŞklmnop")},
+        {"tr4.mdb", {}, QStringLiteral("ığjklmnop")},
+        {"tr4.mdb", {"--kodsayfasi", "windows-1252"}, QStringLiteral("ığjklmnop")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        SCOPED_TRACE((c.file + u' ' + c.options.join(u' ')).toStdString());
         testing_support::makeCatalogue(db, {});
-        const Outcome r = runTool(QStringList{"import-mdb", path("tr.mdb"), db, "--tablo", "Table1=ses",
-                                              "--parca", "B", "--fiyat", "E"} +
+        const Outcome r = runTool(QStringList{"import-mdb", path(QString::fromLatin1(c.file)), db, "--tablo",
+                                              "Table1=ses", "--parca", "B", "--fiyat", "E"} +
                                   c.options);
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_TRUE(shown(rowsOf(db, "ses")).contains(c.expected + QStringLiteral("|333333333")))
             << shown(rowsOf(db, "ses")).join(u' ').toStdString();
     }
     const QByteArray before = readFile(db);
-    const Outcome r = runTool({"import-mdb", path("tr.mdb"), db, "--kodsayfasi", "klingon-1"});
+    const Outcome r = runTool({"import-mdb", path("tr3.mdb"), db, "--kodsayfasi", "klingon-1"});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains(u"Bilinmeyen kod sayfası: 'klingon-1'")) << r.err.toStdString();
     EXPECT_EQ(readFile(db), before);
