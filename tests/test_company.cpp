@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "dialogs/PrintAyar.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
 #include "toolkit/Controls.h"
 
@@ -51,16 +52,8 @@ const QByteArray kPresetFile = QByteArray("[Firma Bilgileri]\r\n"
                                           "F.Yetkilisi=Deniz Y\xFD"
                                           "lmaz\r\n");
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using testing_support::readFile;
+using testing_support::writeFile;
 
 QStringList texts(const TFrmPrintAyar* dialog) {
     QStringList list;

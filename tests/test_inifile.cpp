@@ -1,5 +1,6 @@
 // The company file layer: Windows-1254 bytes, CR LF lines, look-ups that ignore letter case, and
 // writes that touch only the line they write.
+#include "support/Files.h"
 #include "text/Cp1254.h"
 #include "text/Errors.h"
 #include "text/IniFile.h"
@@ -30,17 +31,8 @@ QByteArray bytesOf(std::string_view s) {
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using testing_support::readFile;
+using testing_support::writeFile;
 
 class IniFileTest : public ::testing::Test {
 protected:

@@ -2,8 +2,8 @@
 // SQLCipher files in temporary folders.
 #include "catalogue/Categories.h"
 #include "catalogue/Connection.h"
+#include "support/Files.h"
 #include "text/Errors.h"
-#include "tools/katalog/CommandLine.h"
 #include "tools/katalog/Katalog.h"
 
 #include "support/Fixtures.h"
@@ -22,31 +22,10 @@ using namespace teklifo::katalog;
 
 namespace {
 
-struct Outcome {
-    int code;
-    QString out;
-    QString err;
-};
-
-Outcome runTool(const QStringList& args) {
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = run(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testing_support::readFile;
+using testing_support::runTool;
+using testing_support::writeFile;
+using Outcome = testing_support::ToolOutcome;
 
 void insertRows(const QString& path, const QList<int>& positions, const QList<Model>& models) {
     const Connection db = Connection::openFile(path, Connection().password(), false);
@@ -508,6 +487,15 @@ TEST(KatalogServer, CommandsWorkOnTheServerAndCopiesGoBothWays) {
     EXPECT_EQ(o.code, 1) << "an existing file is replaced only when told";
     o = runTool({"kopyala", file("a.mdb"), file("b.mdb"), sunucu});
     EXPECT_EQ(o.code, 2);
+
+    // An old Jet catalogue goes onto the server the same way.
+    const QString source = qEnvironmentVariable("TEKLIFO_SOURCE_DIR");
+    ASSERT_FALSE(source.isEmpty()) << "run under ctest, which names the source folder";
+    o = runTool({"import-mdb", source + "/tests/fixtures/jet/fruit.mdb", sunucu, "--tablo", "Fruit=islemci",
+                 "--parca", "Fruit", "--fiyat", "Fiber"});
+    ASSERT_EQ(o.code, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.out.contains("→ sunucu")) << o.out.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM islemci WHERE parca = 'Apple'"), "1");
 }
 
 } // namespace

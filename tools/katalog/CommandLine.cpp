@@ -2,6 +2,7 @@
 
 #include "catalogue/Categories.h"
 #include "text/Errors.h"
+#include "tools/katalog/JetImport.h"
 #include "tools/katalog/Katalog.h"
 
 #include <QCommandLineParser>
@@ -54,6 +55,13 @@ QString usage() {
                "      olursa satır numarası bildirilir ve hiçbir model eklenmez.\n"
                "  export KATEGORI|hepsi CSV [DOSYA]\n"
                "      Kataloğun modellerini CSV dosyasına yazar.\n"
+               "  import-mdb ESKI.mdb [DOSYA] [--tablo KAYNAK=KATEGORI]... [--parca SUTUN]\n"
+               "             [--fiyat SUTUN] [--kodsayfasi AD]\n"
+               "      Eski bir Access kataloğunun (Jet 3 ya da Jet 4 .mdb) modellerini kataloğa\n"
+               "      ekler. --tablo verilmezse on dokuz kategori tablosu adlarıyla aranır (büyük/\n"
+               "      küçük harf fark etmez), model metni PARCA, fiyat FIYAT sütunundan alınır.\n"
+               "      Tek işlemdir: bir hata olursa hiçbir model eklenmez. Jet 4 dosyasının\n"
+               "      veritabanı parolası sorulmaz, gerekmez: veriler parolasız okunur.\n"
                "  kopyala KAYNAK HEDEF --sunucu BAĞLANTI [--uzerine-yaz]\n"
                "      Bütün kataloğu bir dosyadan sunucuya ya da sunucudan bir dosyaya kopyalar;\n"
                "      KAYNAK ya da HEDEF \"sunucu\" sözcüğüdür, öteki dosyadır. Hedefte tek\n"
@@ -67,6 +75,13 @@ QString usage() {
                "                  bağlantı dizesidir (\"host=dukkan dbname=teklifo user=satis\") ya da\n"
                "                  adresidir (postgresql://satis@dukkan/teklifo); parola ~/.pgpass\n"
                "                  dosyasından ya da dizenin kendisinden gelir\n"
+               "  --tablo KAYNAK=KATEGORI\n"
+               "                  eski dosyanın KAYNAK tablosu KATEGORI'ye alınır (birden çok kez\n"
+               "                  verilebilir; yalnız verilen tablolar alınır)\n"
+               "  --parca SUTUN   model metninin sütunu (import-mdb; PARCA yerine)\n"
+               "  --fiyat SUTUN   fiyatın sütunu (import-mdb; FIYAT yerine)\n"
+               "  --kodsayfasi AD Jet 3 dosyasındaki metinlerin kod sayfası (varsayılan\n"
+               "                  windows-1254; örneğin windows-1252, ISO-8859-9, cp857)\n"
                "  --help, -h      bu yardımı gösterir\n"
                "\n"
                "DOSYA verilmezse geçerli klasördeki Data.mdb kullanılır; --sunucu ile DOSYA verilmez.\n"
@@ -97,7 +112,35 @@ struct Arguments {
     bool overwrite = false;
     std::optional<int> count;
     QString server;
+    MdbImportOptions mdb;
+    bool mdbOptions = false;
 };
+
+// The options of import-mdb, each with a value.
+const QStringList MdbOptions = {QStringLiteral("tablo"), QStringLiteral("parca"), QStringLiteral("fiyat"),
+                                QStringLiteral("kodsayfasi")};
+
+MdbTableMapping mappingOf(const QString& value) {
+    const qsizetype at = value.lastIndexOf(u'=');
+    const QString source = at > 0 ? value.left(at).trimmed() : QString();
+    const int position = at > 0 ? categoryFromText(value.mid(at + 1)) : 0;
+    if (source.isEmpty() || position == 0)
+        throw UsageError(QStringLiteral("--tablo için KAYNAK=KATEGORI bekleniyordu (KATEGORI tablo adı ya da "
+                                        "1-19 arası sıra numarası), '%1' verildi")
+                             .arg(value));
+    return {source, position};
+}
+
+void checkMdbOption(const QString& name, const QString& value) {
+    if (name == u"tablo")
+        mappingOf(value);
+    else if (value.trimmed().isEmpty())
+        throw UsageError(QStringLiteral("--%1 için bir ad bekleniyordu").arg(name));
+    else if (name == u"kodsayfasi" && !isKnownCodePage(value))
+        throw UsageError(QStringLiteral("Bilinmeyen kod sayfası: '%1' (örneğin windows-1254, windows-1252, "
+                                        "ISO-8859-9)")
+                             .arg(value));
+}
 
 int countOf(const QString& value) {
     bool ok = false;
@@ -126,6 +169,16 @@ void checkOptions(const QStringList& args) {
                     QStringLiteral("--sunucu seçeneğinden sonra bir bağlantı dizesi bekleniyordu"));
         } else if (arg.startsWith(u"--sunucu=")) {
             continue;
+        } else if (arg.startsWith(u"--") && MdbOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
+            const QString name = arg.mid(2).section(u'=', 0, 0);
+            if (arg.contains(u'=')) {
+                checkMdbOption(name, arg.section(u'=', 1));
+            } else {
+                if (++i >= args.size())
+                    throw UsageError(
+                        QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
+                checkMdbOption(name, args[i]);
+            }
         } else if (arg != u"--uzerine-yaz" &&
                    (arg.startsWith(u"--") || (arg.startsWith(u'-') && arg.size() > 1))) {
             throw UsageError(QStringLiteral("Bilinmeyen seçenek: %1").arg(arg));
@@ -142,6 +195,10 @@ Arguments parse(const QStringList& args) {
     parser.addOption(overwrite);
     parser.addOption(count);
     parser.addOption(server);
+    QList<QCommandLineOption> mdb;
+    for (const QString& name : MdbOptions)
+        mdb.append(QCommandLineOption(name, QString(), QStringLiteral("AD")));
+    parser.addOptions(mdb);
     if (!parser.parse(QStringList{QStringLiteral("teklifo-katalog")} + args.mid(1)))
         throw UsageError(parser.errorText());
 
@@ -151,6 +208,13 @@ Arguments parse(const QStringList& args) {
     parsed.overwrite = parser.isSet(overwrite);
     if (parser.isSet(count)) parsed.count = countOf(parser.value(count));
     parsed.server = parser.value(server).trimmed();
+    for (const QString& value : parser.values(mdb[0]))
+        parsed.mdb.tables.append(mappingOf(value));
+    parsed.mdb.parca = parser.value(mdb[1]).trimmed();
+    parsed.mdb.fiyat = parser.value(mdb[2]).trimmed();
+    parsed.mdb.codePage = parser.value(mdb[3]).trimmed();
+    for (const QCommandLineOption& option : mdb)
+        parsed.mdbOptions = parsed.mdbOptions || parser.isSet(option);
     return parsed;
 }
 
@@ -214,9 +278,42 @@ int copyCommand(const Arguments& a, QTextStream& out) {
     return Done;
 }
 
+// What import-mdb tells: which table went into which category, what was left out.
+void reportMdb(const MdbImport& import, const QString& mdbPath, const QString& target, QTextStream& out) {
+    int total = 0;
+    out << QStringLiteral("%1 (Jet %2) → %3\n").arg(shown(mdbPath)).arg(import.version).arg(target);
+    for (const MdbTable& table : import.tables) {
+        out << QStringLiteral("  %1 → %2: %3 model\n")
+                   .arg(table.source, tableOf(table.position))
+                   .arg(table.models.size());
+        if (!table.skippedColumns.isEmpty())
+            out << QStringLiteral("    atlanan sütunlar: %1\n")
+                       .arg(table.skippedColumns.join(QStringLiteral(", ")));
+        total += int(table.models.size());
+    }
+    if (!import.missingTables.isEmpty())
+        out << QStringLiteral("  eski dosyada olmayan tablolar (dokunulmadı): %1\n")
+                   .arg(import.missingTables.join(QStringLiteral(", ")));
+    out << QStringLiteral("%1 model eklendi: %2\n").arg(total).arg(target);
+}
+
 int runCommand(const Arguments& a, QTextStream& out) {
     useServer(a.server);
     if (a.command == u"kopyala") return copyCommand(a, out);
+    if (a.command == u"import-mdb") {
+        refuseOptions(a);
+        expectPositional(
+            a, 1, 2,
+            QStringLiteral("import-mdb ESKI.mdb [DOSYA] [--tablo KAYNAK=KATEGORI]... [--parca SUTUN] "
+                           "[--fiyat SUTUN] [--kodsayfasi AD]"));
+        const QString path = targetOf(a, 1);
+        reportMdb(importMdb(path, a.positional[0], a.mdb), a.positional[0], targetText(a, path), out);
+        return Done;
+    }
+    if (a.mdbOptions)
+        throw UsageError(
+            QStringLiteral("--tablo, --parca, --fiyat ve --kodsayfasi yalnız import-mdb komutuyla "
+                           "kullanılır"));
     if (a.command == u"init" || a.command == u"demo") {
         const bool isDemo = a.command == u"demo";
         if (a.count && !isDemo) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));

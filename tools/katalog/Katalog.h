@@ -40,6 +40,11 @@ int categoryFromText(const QString& text);
 // The catalogue table of a category position.
 QString tableOf(int position);
 
+// The catalogue file at path, opened with the program's database password. Throws Error.
+Connection openCatalogue(const QString& path);
+// Throws DatabaseError unless the catalogue has the table of a category with PARCA and FIYAT.
+void requireTable(const Connection& db, int position);
+
 // Creates an empty catalogue: the nineteen tables, keyed with the program's database password.
 // An existing file is replaced only with overwrite. Throws Error.
 void createCatalogue(const QString& path, bool overwrite);
