@@ -215,7 +215,7 @@ TEST_F(Jet, Jet3TextIsReadInTheCodePageChosenAndJet4TextAsUnicode) {
         {"tr4.mdb", {"--kodsayfasi", "windows-1252"}, QStringLiteral("ığjklmnop")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE((c.file + u' ' + c.options.join(u' ')).toStdString());
+        SCOPED_TRACE((QString::fromLatin1(c.file) + u' ' + c.options.join(u' ')).toStdString());
         testing_support::makeCatalogue(db, {});
         const Outcome r = runTool(QStringList{"import-mdb", path(QString::fromLatin1(c.file)), db, "--tablo",
                                               "Table1=ses", "--parca", "B", "--fiyat", "E"} +
