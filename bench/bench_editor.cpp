@@ -1,6 +1,7 @@
 // Timings of the catalogue editor on a catalogue of 19 × 10,000 models: emptying all nineteen
 // categories with the bulk deletion, and "Pc Hazırla" reloading the catalogue; also painting
 // the grid over a table of 100,000 rows. Prints the median of several runs of each.
+//   bench_editor [models per category, default 10000] [pc: only "Pc Hazırla"]
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/Connection.h"
@@ -20,8 +21,11 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace teklifo;
@@ -29,7 +33,7 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int PerCategory = 10000;
+int PerCategory = 10000;
 
 double milliseconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -75,7 +79,8 @@ void bulkDeletion(const QString& master, const QString& path) {
         dialog->hide();
         shutDown();
     }
-    report("bulk deletion, 19 x 10,000 models (target < 3000 ms)", runs);
+    std::printf("bulk deletion, 19 x %d models (target < 3000 ms at 10,000)\n", PerCategory);
+    report("", runs);
 }
 
 void pcHazirla(const QString& master, const QString& path) {
@@ -87,7 +92,8 @@ void pcHazirla(const QString& master, const QString& path) {
         if (Form1()->ComboBox(1)->count() != PerCategory) std::printf("the selectors were not refilled\n");
     }
     shutDown();
-    report("\"Pc Hazırla\", 19 x 10,000 models (target < 300 ms)", runs);
+    std::printf("\"Pc Hazırla\", 19 x %d models (target < 300 ms at 10,000)\n", PerCategory);
+    report("", runs);
 }
 
 void gridPaint(const QString& path) {
@@ -124,14 +130,19 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     auto app = createApplication(argc, argv);
 
+    if (argc > 1) PerCategory = std::max(1, std::atoi(argv[1]));
+    const bool onlyPcHazirla = argc > 2 && std::string(argv[2]) == "pc";
     TempWorkDir dir;
     const QString master = dir.file("katalog.mdb");
     std::printf("building the catalogue (19 x %d models)...\n", PerCategory);
     std::fflush(stdout);
     katalog::createDemoCatalogue(master, true, PerCategory);
 
-    bulkDeletion(master, dir.file("Data.mdb"));
+    if (!onlyPcHazirla) bulkDeletion(master, dir.file("Data.mdb"));
     pcHazirla(master, dir.file("Data.mdb"));
-    gridPaint(dir.file("grid.mdb"));
+    if (!onlyPcHazirla) gridPaint(dir.file("grid.mdb"));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory of the run: %.1f MiB\n", usage.ru_maxrss / 1024.0);
     return 0;
 }
