@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace teklifo {
@@ -39,69 +41,291 @@ bool startsWithIgnoringCase(QStringView text, QStringView prefix) {
     return text.size() >= prefix.size() && equalsIgnoringCase(text.first(prefix.size()), prefix);
 }
 
-// Primary weights. Blanks and punctuation sort first by code point, then digits, then the
-// Turkish alphabet (with q, w, x in their Latin places), then every other letter by code point.
-static quint16 computeWeight(char16_t c) {
-    // Turkish lower-case letters after folding with Turkish rules (I -> ı, İ -> i).
-    static const char16_t alphabet[] = u"abcçdefgğhıijklmnoöpqrsştuüvwxyz";
-    if (c >= u'0' && c <= u'9') return quint16(0x1000 + (c - u'0'));
-    for (int i = 0; alphabet[i]; ++i)
-        if (alphabet[i] == c) return quint16(0x2000 + i * 4);
-    QChar ch(c);
-    if (ch.isLetter()) {
-        // Accented Latin letters sort beside their base letter.
-        const QString decomposed = QString(ch).normalized(QString::NormalizationForm_D);
-        if (decomposed.size() > 1 && decomposed[0].unicode() < 0x80 && decomposed[0].isLetter())
-            return quint16(computeWeight(decomposed[0].toLower().unicode()) + 1);
-        return quint16(0x3000 + (c >> 4));
-    }
-    return quint16(c < 0x1000 ? c : 0x0fff);
+namespace {
+
+// A sort key is a run of 16-bit weights compared in order: first the primary weight of every
+// character (which letter, digit or sign it is), then, only when some letter carries an accent,
+// a zero and the secondary weights (which accent). So "kâr" sorts beside "kar", before "kas",
+// and an accent only decides between texts that are otherwise the same.
+//
+// Primary weights, lowest first: blanks, punctuation and symbols in the order of the table
+// below, other symbols by code point, digits, the Turkish alphabet (q, w, x in their Latin
+// places), then letters of other scripts by code point. A weight of 0x08xx or 0x30xx is the
+// first of a pair whose second weight carries the low byte of the code point.
+constexpr quint16 SymbolBase = 0x0010;
+constexpr quint16 OtherSymbol = 0x0800;
+constexpr quint16 DigitBase = 0x1000;
+constexpr quint16 LetterBase = 0x2000;
+constexpr quint16 OtherLetter = 0x3000;
+
+// Blanks, punctuation and symbols as the Unicode collation orders them (letter case aside, and
+// a no-break space is a blank).
+constexpr char16_t symbolOrder[] =
+    u"\t\n\v\f\r _-\u2013\u2014,;:!\u00a1?\u00bf.\u00b7'\u2018\u2019\"\u201c\u201d\u00ab\u00bb()[]{}"
+    u"\u00a7\u00b6@*/\\&#%\u2030\u2020\u2022\u2032\u2033`\u00b4^\u00af\u00a8\u00b8\u00b0\u00a9\u00ae+"
+    u"\u00b1\u00f7\u00d7<=>\u00ac|\u00a6~\u2044\u00a4\u00a2$\u00a3\u00a5\u20ac\u20ba";
+
+// Accents by their secondary weight, lowest first; the weight of no accent is 1.
+constexpr char16_t accentOrder[] = u"\u0301\u0300\u0306\u0302\u030c\u030a\u0308\u030b\u0303\u0307\u0338"
+                                   u"\u0327\u0328\u0304\u0335\u031b\u0323\u0331";
+constexpr quint16 NoAccent = 1;
+// The secondary weight of a letter written as two (ß, æ, œ) against the two letters typed.
+constexpr quint16 JoinedLetters = 0x00f0;
+
+// What one character adds to a key: up to two primary weights, each with no accent, then up to
+// two accents.
+struct Elements {
+    quint16 primary[2] = {0, 0};
+    quint16 accent[2] = {0, 0};
+    quint8 primaries = 0;
+    quint8 accents = 0;
+};
+
+quint16 accentWeight(char16_t mark) {
+    for (int i = 0; accentOrder[i]; ++i)
+        if (accentOrder[i] == mark) return quint16(2 + i);
+    return quint16(0x0100 + (mark & 0xff));
 }
 
-static inline char16_t turkishLower(char16_t c) {
+char16_t turkishLower(char16_t c) {
     if (c == u'I') return 0x131; // ı
     if (c == 0x130) return u'i';
     if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
     return QChar(c).toLower().unicode();
 }
 
-// The weight of a character as typed, letter case folded the Turkish way. Most model names are
-// Latin letters, digits and punctuation: their weights come from one table lookup.
-static inline quint16 sortWeight(char16_t c) {
+bool isMark(char16_t c) {
+    const QChar::Category category = QChar(c).category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+void addPrimary(Elements& e, quint16 weight) {
+    if (e.primaries < 2) e.primary[e.primaries++] = weight;
+}
+
+void addAccent(Elements& e, quint16 weight) {
+    if (e.accents < 2) e.accent[e.accents++] = weight;
+}
+
+// Turkish lower-case letters after folding with Turkish rules (I -> ı, İ -> i).
+constexpr char16_t alphabet[] = u"abcçdefgğhıijklmnoöpqrsştuüvwxyz";
+
+bool isTurkishLetter(char16_t lower) {
+    return std::char_traits<char16_t>::find(alphabet, std::size(alphabet) - 1, lower) != nullptr;
+}
+
+// The elements of one lower-case character; letters of a second character (ß, a compatibility
+// form such as ™) contribute their first two primaries.
+Elements computeElements(char16_t lower, int depth = 0) {
+    Elements e;
+    if (lower >= u'0' && lower <= u'9') {
+        addPrimary(e, quint16(DigitBase + (lower - u'0')));
+        return e;
+    }
+    for (int i = 0; alphabet[i]; ++i)
+        if (alphabet[i] == lower) {
+            addPrimary(e, quint16(LetterBase + i * 4));
+            return e;
+        }
+    if (lower == 0xa0) lower = u' ';
+    for (int i = 0; symbolOrder[i]; ++i)
+        if (symbolOrder[i] == lower) {
+            addPrimary(e, quint16(SymbolBase + i));
+            return e;
+        }
+    const QChar ch(lower);
+    // Soft hyphens, other format characters and control characters weigh nothing.
+    if (ch.category() == QChar::Other_Format || ch.category() == QChar::Other_Control) return e;
+    if (isMark(lower)) {
+        addAccent(e, accentWeight(lower));
+        return e;
+    }
+    if (ch.category() == QChar::Number_DecimalDigit && ch.digitValue() >= 0) {
+        addPrimary(e, quint16(DigitBase + ch.digitValue()));
+        return e;
+    }
+    // Letters with a stroke or written joined sort with the letters they are made of.
+    struct Special {
+        char16_t letter;
+        const char16_t* base;
+        char16_t accent;
+    };
+    static const Special specials[] = {
+        {0xf8, u"o", 0x338}, {0x142, u"l", 0x335}, {0x111, u"d", 0x335}, {0x127, u"h", 0x335},
+        {0xdf, u"ss", 0},    {0xe6, u"ae", 0},     {0x153, u"oe", 0},
+    };
+    for (const Special& s : specials)
+        if (s.letter == lower) {
+            for (const char16_t* b = s.base; *b; ++b)
+                addPrimary(e, computeElements(*b, depth + 1).primary[0]);
+            addAccent(e, s.accent ? accentWeight(s.accent) : JoinedLetters);
+            return e;
+        }
+    if (depth == 0) {
+        // An accented letter sorts as its letter, the accents deciding only between otherwise
+        // equal texts; a compatibility form (™, ², ĳ, …) as what it stands for.
+        QString parts = QString(ch).normalized(QString::NormalizationForm_D);
+        if (parts.size() == 1) parts = QString(ch).normalized(QString::NormalizationForm_KD);
+        if (parts.size() > 2) {
+            // A Turkish letter with a further accent (ǘ) is that letter with the accent.
+            const QString head = parts.first(2).normalized(QString::NormalizationForm_C);
+            if (head.size() == 1 && isTurkishLetter(turkishLower(head[0].unicode())))
+                parts = head + parts.sliced(2);
+        }
+        if (parts.size() > 1 || parts[0] != ch) {
+            for (const QChar part : std::as_const(parts)) {
+                const Elements inner = computeElements(turkishLower(part.unicode()), depth + 1);
+                for (int i = 0; i < inner.primaries; ++i)
+                    addPrimary(e, inner.primary[i]);
+                for (int i = 0; i < inner.accents; ++i)
+                    addAccent(e, inner.accent[i]);
+            }
+            return e;
+        }
+    }
+    const quint16 low = quint16(0x0100 + (lower & 0xff));
+    addPrimary(e, quint16((ch.isLetter() ? OtherLetter : OtherSymbol) + (lower >> 8)));
+    addPrimary(e, low);
+    return e;
+}
+
+// The elements of a character as typed: the letter case folded the Turkish way, so a capital I
+// with an accent (Î) is the capital of ı with that accent, as a plain I is.
+Elements typedElements(char16_t c) {
+    if (c >= 0xc0 && c != 0x130) {
+        const QString parts = QString(QChar(c)).normalized(QString::NormalizationForm_D);
+        if (parts.size() > 1 && parts[0] == u'I') {
+            Elements e = computeElements(0x131);
+            for (qsizetype i = 1; i < parts.size(); ++i)
+                addAccent(e, accentWeight(parts[i].unicode()));
+            return e;
+        }
+    }
+    return computeElements(turkishLower(c));
+}
+
+// The elements of a character as typed, letter case folded the Turkish way. Model names are
+// mostly Latin letters, digits and punctuation: their elements come from one table lookup.
+Elements elementsOf(char16_t c) {
     static const auto table = [] {
-        std::vector<quint16> t(0x180);
-        for (char16_t i = 0; i < 0x180; ++i)
-            t[i] = computeWeight(turkishLower(i));
+        std::vector<Elements> t(0x250);
+        for (char16_t i = 0; i < 0x250; ++i)
+            t[i] = typedElements(i);
         return t;
     }();
-    return c < 0x180 ? table[c] : computeWeight(turkishLower(c));
+    return c < 0x250 ? table[c] : typedElements(c);
+}
+
+// Appends the key of one text to keys as big-endian weights, which memcmp orders.
+void appendKey(QStringView text, std::vector<unsigned char>& keys, std::vector<quint16>& accents) {
+    const auto put = [&keys](quint16 w) {
+        keys.push_back(static_cast<unsigned char>(w >> 8));
+        keys.push_back(static_cast<unsigned char>(w & 0xff));
+    };
+    // An accent typed as a combining mark after its letter counts as the letter written with it
+    // ("s" and a cedilla make "ş").
+    QString composed;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x300 && c.unicode() < 0x370) {
+            composed = text.toString().normalized(QString::NormalizationForm_C);
+            text = composed;
+            break;
+        }
+    accents.clear();
+    bool accented = false;
+    for (const QChar c : text) {
+        const Elements e = elementsOf(c.unicode());
+        for (int i = 0; i < e.primaries; ++i) {
+            put(e.primary[i]);
+            accents.push_back(NoAccent);
+        }
+        for (int i = 0; i < e.accents; ++i) {
+            accents.push_back(e.accent[i]);
+            accented = true;
+        }
+    }
+    if (!accented) return;
+    // No accent is the lowest secondary weight: trailing ones decide nothing.
+    while (!accents.empty() && accents.back() == NoAccent)
+        accents.pop_back();
+    put(0);
+    for (quint16 w : accents)
+        put(w);
+}
+
+} // namespace
+
+// Sorts the texts' indices by their keys, equal keys in index order: eight key bytes at a time
+// as one number, and only the runs that agree on them go on to the next eight. Model names share
+// long beginnings ("Intel Pentium 4 …"), which this passes in a few steps instead of comparing
+// them again in every comparison.
+static void sortByKeys(const std::vector<unsigned char>& keys, const std::vector<qsizetype>& start,
+                       std::vector<qsizetype>& order) {
+    struct Item {
+        quint64 chunk;
+        quint32 rest; // key bytes from this depth on, 9 standing for "more than eight"
+        quint32 index;
+        bool operator<(const Item& o) const {
+            return chunk != o.chunk ? chunk < o.chunk : rest != o.rest ? rest < o.rest : index < o.index;
+        }
+    };
+    const auto fill = [&](Item& item, qsizetype depth) {
+        const qsizetype from = start[item.index] + depth;
+        const qsizetype left = start[item.index + 1] - from;
+        quint64 chunk = 0;
+        for (qsizetype k = 0; k < 8; ++k)
+            chunk = (chunk << 8) | (k < left ? keys[size_t(from + k)] : 0u);
+        item.chunk = chunk;
+        item.rest = quint32(std::min<qsizetype>(left, 9));
+    };
+    std::vector<Item> items(order.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].index = quint32(i);
+        fill(items[i], 0);
+    }
+    struct Run {
+        size_t begin, end;
+        qsizetype depth;
+    };
+    std::vector<Run> runs{{0, items.size(), 0}};
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        std::sort(items.begin() + qsizetype(run.begin), items.begin() + qsizetype(run.end));
+        for (size_t i = run.begin; i < run.end;) {
+            size_t j = i + 1;
+            while (j < run.end && items[j].chunk == items[i].chunk && items[j].rest == items[i].rest)
+                ++j;
+            if (j - i > 1 && items[i].rest == 9) {
+                for (size_t k = i; k < j; ++k)
+                    fill(items[k], run.depth + 8);
+                runs.push_back({i, j, run.depth + 8});
+            }
+            i = j;
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        order[i] = items[i].index;
 }
 
 QStringList sortedTurkish(QStringList texts) {
-    // All keys in one buffer, as big-endian weights that memcmp orders: a list of 100,000 models
-    // sorts without 100,000 allocations or a call per character.
+    // All keys in one buffer: a list of 100,000 models sorts without 100,000 allocations or a
+    // call per character.
     const qsizetype n = texts.size();
     std::vector<qsizetype> start(n + 1);
-    for (qsizetype i = 0; i < n; ++i)
-        start[i + 1] = start[i] + 2 * texts[i].size();
-    std::vector<unsigned char> keys(start[n]);
+    std::vector<unsigned char> keys;
+    qsizetype characters = 0;
+    for (const QString& text : std::as_const(texts))
+        characters += text.size();
+    keys.reserve(size_t(2 * characters));
+    std::vector<quint16> accents;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t* s = reinterpret_cast<const char16_t*>(texts[i].constData());
-        unsigned char* out = keys.data() + start[i];
-        for (qsizetype k = 0, len = texts[i].size(); k < len; ++k) {
-            const quint16 w = sortWeight(s[k]);
-            *out++ = static_cast<unsigned char>(w >> 8);
-            *out++ = static_cast<unsigned char>(w & 0xff);
-        }
+        appendKey(texts[i], keys, accents);
+        start[i + 1] = qsizetype(keys.size());
     }
     std::vector<qsizetype> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const qsizetype la = start[a + 1] - start[a];
-        const qsizetype lb = start[b + 1] - start[b];
-        const int c = std::memcmp(keys.data() + start[a], keys.data() + start[b], size_t(std::min(la, lb)));
-        return c < 0 || (c == 0 && la < lb);
-    });
+    sortByKeys(keys, start, order);
     QStringList sorted;
     sorted.reserve(n);
     for (qsizetype i : order)
