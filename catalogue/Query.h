@@ -106,7 +106,12 @@ Q_SIGNALS:
     void edgesChanged();
 
 private:
-    using Row = StoredRow;
+    // A held row: the engine's identity and where its values begin in m_cells. The values of all
+    // rows live in one array, a row's columns side by side: no allocation per row.
+    struct Row {
+        qint64 id = 0;
+        size_t cell = 0;
+    };
 
     void requireOpen() const;
     void requireField(int index, const QString& name) const;
@@ -114,6 +119,14 @@ private:
     void moveCursor(int index, bool eof, bool bof);
     void insertRow();
     void updateRow();
+    const QVariant& cellOf(int row, int field) const {
+        return m_cells[m_rows[size_t(row)].cell + size_t(field)];
+    }
+    QVariant* valuesOf(int row) { return m_cells.data() + m_rows[size_t(row)].cell; }
+    // The row as the engine read it, for its optimistic update and deletion.
+    StoredRow storedRow(int row) const;
+    // Puts a row the engine returned into the held row's values.
+    void putRow(int row, StoredRow&& stored);
 
     Connection* m_connection;
     QString m_table;
@@ -121,6 +134,7 @@ private:
     std::vector<bool> m_numeric;
     // Emptying a category deletes the first row again and again: a deque drops it in constant time.
     std::deque<Row> m_rows;
+    std::vector<QVariant> m_cells;
     DataSetState m_state = DataSetState::Inactive;
     int m_current = -1;
     bool m_eof = true;
