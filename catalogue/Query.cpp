@@ -62,27 +62,18 @@ void Query::open() {
 
     std::unique_ptr<EngineTable> source;
     try {
+        // The version is taken before the rows: a change committed while they are read counts.
+        m_readFrom = &m_connection->engine();
+        m_readVersion = m_connection->engine().dataVersion();
+        m_writtenSinceRead = false;
         source = m_connection->engine().openTable(m_table);
     } catch (const DatabaseError& e) {
         throw DatabaseError(QStringLiteral("'%1' tablosu açılamadı: %2").arg(m_table, e.message()));
     }
 
+    m_rows = source->takeRows();
     m_fields = source->fields();
     m_numeric = source->numericFields();
-    {
-        // Each row read goes into the one array of values and is dropped at once, so the rows
-        // are never held twice over.
-        std::deque<StoredRow> read = source->takeRows();
-        const size_t columns = size_t(m_fields.size());
-        m_cells.reserve(read.size() * columns);
-        while (!read.empty()) {
-            StoredRow& stored = read.front();
-            m_rows.push_back({stored.id, m_cells.size()});
-            for (size_t c = 0; c < columns; ++c)
-                m_cells.push_back(c < stored.values.size() ? std::move(stored.values[c]) : QVariant());
-            read.pop_front();
-        }
-    }
     m_source = std::move(source);
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -100,8 +91,6 @@ void Query::close() {
     m_source.reset();
     m_rows.clear();
     m_rows.shrink_to_fit();
-    m_cells.clear();
-    m_cells.shrink_to_fit();
     m_buffer.clear();
     m_current = -1;
     m_eof = m_bof = true;
@@ -209,9 +198,21 @@ QStringList Query::readToEnd(const QString& field) {
     if (m_eof || m_current < 0) return texts;
     texts.reserve(int(m_rows.size()) - m_current);
     for (int i = m_current; i < int(m_rows.size()); ++i)
-        texts.append(valueText(cellOf(i, f)));
+        texts.append(valueText(m_rows[i].values[f]));
     moveCursor(int(m_rows.size()) - 1, true, m_bof && m_rows.size() == 1);
     return texts;
+}
+
+void Query::passToEnd() {
+    first();
+    if (m_eof || m_current < 0) return;
+    moveCursor(int(m_rows.size()) - 1, true, m_bof && m_rows.size() == 1);
+}
+
+bool Query::holdsWhatIsStored() const {
+    if (!isOpen() || m_state != DataSetState::Browse || m_writtenSinceRead || !m_readVersion) return false;
+    if (!m_connection->connected() || &m_connection->engine() != m_readFrom) return false;
+    return m_connection->engine().dataVersion() == m_readVersion;
 }
 
 bool Query::locate(const QString& field, const QString& value) {
@@ -222,8 +223,8 @@ bool Query::locate(const QString& field, const QString& value) {
     if (m_locateField != f) {
         m_locateTexts.clear();
         m_locateTexts.reserve(qsizetype(m_rows.size()));
-        for (int i = 0; i < int(m_rows.size()); ++i)
-            m_locateTexts.append(valueText(cellOf(i, f)));
+        for (const auto& row : m_rows)
+            m_locateTexts.append(valueText(row.values[f]));
         m_locateField = f;
     }
     for (int i = 0; i < int(m_locateTexts.size()); ++i) {
@@ -255,7 +256,7 @@ QVariant Query::fieldValue(const QString& name) const {
     requireField(f, name);
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return m_buffer[f];
     if (m_current < 0) return {};
-    return cellOf(m_current, f);
+    return m_rows[m_current].values[f];
 }
 
 QString Query::fieldText(const QString& name) const {
@@ -278,7 +279,7 @@ QString Query::displayText(int row, const QString& field) const {
     if (f < 0 || row < 0 || row >= rowCount()) return {};
     const bool pending =
         (m_state == DataSetState::Edit || m_state == DataSetState::Insert) && row == m_current;
-    return valueText(pending ? m_buffer[f] : cellOf(row, f));
+    return valueText(pending ? m_buffer[f] : m_rows[row].values[f]);
 }
 
 void Query::setFieldValue(const QString& name, const QVariant& value) {
@@ -298,8 +299,9 @@ void Query::insert() {
     checkBrowseMode();
     const int at = m_current < 0 ? 0 : m_current;
     m_beforeInsert = m_current;
-    m_rows.insert(m_rows.begin() + at, Row{0, m_cells.size()});
-    m_cells.resize(m_cells.size() + size_t(m_fields.size()));
+    Row row;
+    row.values.resize(m_fields.size());
+    m_rows.insert(m_rows.begin() + at, std::move(row));
     m_buffer.assign(m_fields.size(), QVariant());
     m_current = at;
     m_eof = m_bof = false;
@@ -316,7 +318,7 @@ void Query::edit() {
         insert();
         return;
     }
-    m_buffer.assign(valuesOf(m_current), valuesOf(m_current) + m_fields.size());
+    m_buffer = m_rows[m_current].values;
     m_modified = false;
     setState(DataSetState::Edit);
     Q_EMIT recordChanged();
@@ -341,36 +343,25 @@ void Query::insertRow() {
     std::vector<QVariant> values(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i)
         values[i] = storedValue(m_buffer[i], m_numeric[i]);
-    StoredRow stored = m_source->insert(values);
+    m_writtenSinceRead = true;
+    Row stored = m_source->insert(values);
     if (stored.values.size() != size_t(m_fields.size())) stored.values = m_buffer;
-    putRow(m_current, std::move(stored));
-}
-
-StoredRow Query::storedRow(int row) const {
-    StoredRow stored;
-    stored.id = m_rows[size_t(row)].id;
-    const QVariant* values = m_cells.data() + m_rows[size_t(row)].cell;
-    stored.values.assign(values, values + m_fields.size());
-    return stored;
-}
-
-void Query::putRow(int row, StoredRow&& stored) {
-    m_rows[size_t(row)].id = stored.id;
-    std::move(stored.values.begin(), stored.values.end(), valuesOf(row));
+    m_rows[m_current] = std::move(stored);
 }
 
 void Query::updateRow() {
-    const QVariant* values = valuesOf(m_current);
+    Row& row = m_rows[m_current];
     std::vector<std::pair<int, QVariant>> changes;
     for (int i = 0; i < m_fields.size(); ++i) {
         const QVariant v = storedValue(m_buffer[i], m_numeric[i]);
-        if (v != values[i] || v.typeId() != values[i].typeId()) changes.emplace_back(i, v);
+        if (v != row.values[i] || v.typeId() != row.values[i].typeId()) changes.emplace_back(i, v);
     }
     if (changes.empty()) return;
-    StoredRow stored;
-    if (m_source->update(storedRow(m_current), changes, stored) == EngineTable::Outcome::Conflict)
+    m_writtenSinceRead = true;
+    Row stored;
+    if (m_source->update(row, changes, stored) == EngineTable::Outcome::Conflict)
         throw changedElsewhere(m_table);
-    if (stored.values.size() == size_t(m_fields.size())) putRow(m_current, std::move(stored));
+    if (stored.values.size() == size_t(m_fields.size())) row = std::move(stored);
 }
 
 void Query::post() {
@@ -426,7 +417,8 @@ void Query::deleteRecord() {
     }
     if (m_rows.empty())
         throw DatabaseError(QStringLiteral("'%1' tablosunda silinecek kayıt yok").arg(m_table));
-    if (m_source->remove(storedRow(m_current)) == EngineTable::Outcome::Conflict)
+    m_writtenSinceRead = true;
+    if (m_source->remove(m_rows[m_current]) == EngineTable::Outcome::Conflict)
         throw changedElsewhere(m_table);
 
     m_buffer.clear();
@@ -434,8 +426,6 @@ void Query::deleteRecord() {
     setState(DataSetState::Browse);
     m_rows.erase(m_rows.begin() + m_current);
     if (m_rows.empty()) {
-        // The values of deleted rows stay in the array until nothing refers to it.
-        m_cells.clear();
         m_current = -1;
         m_eof = m_bof = true;
     } else if (m_current >= int(m_rows.size())) {

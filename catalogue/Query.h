@@ -56,6 +56,13 @@ public:
     // The display texts of one field from the current row to the last, leaving the query at its
     // end with the last row current: what a loop of reads and next() gives, in one pass.
     QStringList readToEnd(const QString& field);
+    // Leaves the query from its first row as readToEnd leaves it, without the texts.
+    void passToEnd();
+
+    // True while the rows held are what reading the table again would give: nothing was written
+    // through this query since it was opened, and the engine can tell that no other connection
+    // has changed the database since.
+    bool holdsWhatIsStored() const;
 
     // Makes current the first row, in the query's order, whose field equals value ignoring
     // letter case; refreshes bound controls even when that row was current. False when none.
@@ -106,12 +113,7 @@ Q_SIGNALS:
     void edgesChanged();
 
 private:
-    // A held row: the engine's identity and where its values begin in m_cells. The values of all
-    // rows live in one array, a row's columns side by side: no allocation per row.
-    struct Row {
-        qint64 id = 0;
-        size_t cell = 0;
-    };
+    using Row = StoredRow;
 
     void requireOpen() const;
     void requireField(int index, const QString& name) const;
@@ -119,14 +121,6 @@ private:
     void moveCursor(int index, bool eof, bool bof);
     void insertRow();
     void updateRow();
-    const QVariant& cellOf(int row, int field) const {
-        return m_cells[m_rows[size_t(row)].cell + size_t(field)];
-    }
-    QVariant* valuesOf(int row) { return m_cells.data() + m_rows[size_t(row)].cell; }
-    // The row as the engine read it, for its optimistic update and deletion.
-    StoredRow storedRow(int row) const;
-    // Puts a row the engine returned into the held row's values.
-    void putRow(int row, StoredRow&& stored);
 
     Connection* m_connection;
     QString m_table;
@@ -134,7 +128,6 @@ private:
     std::vector<bool> m_numeric;
     // Emptying a category deletes the first row again and again: a deque drops it in constant time.
     std::deque<Row> m_rows;
-    std::vector<QVariant> m_cells;
     DataSetState m_state = DataSetState::Inactive;
     int m_current = -1;
     bool m_eof = true;
@@ -145,6 +138,10 @@ private:
     int m_beforeInsert = -1; // the row that was current when an insert started
     // The table as the engine opened it, with its prepared statements; none while closed.
     std::unique_ptr<EngineTable> m_source;
+    // Who the rows were read from, and the database's version then.
+    const Engine* m_readFrom = nullptr;
+    std::optional<qint64> m_readVersion;
+    bool m_writtenSinceRead = false;
     int m_controlsDisabled = 0;
     bool m_changedQuietly = false;
     // The display texts of the field last located in, row by row, sharing the rows' strings: a
