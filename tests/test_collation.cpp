@@ -30,23 +30,25 @@ QStringList sortedByIcu(QStringList texts) {
 // numbers, sizes with punctuation, blanks doubled or at the ends, and any letter case.
 QStringList dealerNames(int count) {
     const QStringList brands = {
-        "Asus", "Çağdaş", "Öztürk", "Işık", "İnci", "Şahin", "Ülker", "Gökçe", "Ilgaz", "ıslak", "Café",
-        "Señor", "Bär", "Müller", "Ørsted", "Łódź", "Straße", "Æro", "Crème", "Nestlé", "Škoda", "Citroën",
-        "São", "Hâkim", "Kâğıt", "Ağaç", "Çiçek", "Cicek", "Cıcık", "Dünya", "Dunya", "Ömür", "Omur", "Ēvo",
-        "Şişli", "Sisli", "İstanbul", "Istanbul", "Ünal", "Unal", "Ğ", "G", "Élan", "Elan", "Ñandu", "Nandu",
-        "Œuvre", "Oeuvre", "Đorđe", "Dorde", "Ħal", "Hal", "Ægir", "Aegir", "Weiß", "Weiss", "Quark",
-        "Xerox", "Wacom", "Zalman", "Ångström", "Angstrom", "Île", "Ile", "Ôtel", "Otel", "Ýmir", "Ymir",
+        "Asus",     "Çağdaş",   "Öztürk", "Işık",    "İnci",   "Şahin",  "Ülker",    "Gökçe",    "Ilgaz",
+        "ıslak",    "Café",     "Señor",  "Bär",     "Müller", "Ørsted", "Łódź",     "Straße",   "Æro",
+        "Crème",    "Nestlé",   "Škoda",  "Citroën", "São",    "Hâkim",  "Kâğıt",    "Ağaç",     "Çiçek",
+        "Cicek",    "Cıcık",    "Dünya",  "Dunya",   "Ömür",   "Omur",   "Ēvo",      "Şişli",    "Sisli",
+        "İstanbul", "Istanbul", "Ünal",   "Unal",    "Ğ",      "G",      "Élan",     "Elan",     "Ñandu",
+        "Nandu",    "Œuvre",    "Oeuvre", "Đorđe",   "Dorde",  "Ħal",    "Hal",      "Ægir",     "Aegir",
+        "Weiß",     "Weiss",    "Quark",  "Xerox",   "Wacom",  "Zalman", "Ångström", "Angstrom", "Île",
+        "Ile",      "Ôtel",     "Otel",   "Ýmir",    "Ymir",
     };
     const QStringList parts = {
-        "X1600",    "1.44 MB",  "3.5\"",  "2×512 MB", "(OEM)",  "[Kutulu]", "+",      "-",     "/",
-        "#2",       "%10",      "&",      "@",        "'",      ",",        ";",      "!",     "?",
-        "€99",      "$49",      "°C",     "Intel®",   "Core™",  "m²",       "½",      "…",     "·",
-        "«Yeni»",   "“Süper”",  "–",      "_",        "~",      "=",        "<",      ">",     "|",
-        "\\",       "*",        "^",      "`",        "§",      "¿",        "¡",      "0",     "9",
-        "10",       "100",      "01",     "v2.0",     "A-B",    "A.B",      "A+B",    "a b",   "ab",
-        "Çift",     "çekirdek", "ŞEKER",  "IŞIK",     "ışık",   "işik",     "İŞİK",   "üçlü",  "ÜÇLÜ",
-        "öğe",      "Öğe",      "ğ",      "Ğ",        "kâr",    "kar",      "kas",    "éa",    "eb",
-        "Soket 775", "DDR2 667", "Sessiz", "Kutusuz", "Tray",  "soğutucu", "Kılavuz", "naïve", "façade",
+        "X1600",     "1.44 MB",  "3.5\"",  "2×512 MB", "(OEM)", "[Kutulu]", "+",       "-",     "/",
+        "#2",        "%10",      "&",      "@",        "'",     ",",        ";",       "!",     "?",
+        "€99",       "$49",      "°C",     "Intel®",   "Core™", "m²",       "½",       "…",     "·",
+        "«Yeni»",    "“Süper”",  "–",      "_",        "~",     "=",        "<",       ">",     "|",
+        "\\",        "*",        "^",      "`",        "§",     "¿",        "¡",       "0",     "9",
+        "10",        "100",      "01",     "v2.0",     "A-B",   "A.B",      "A+B",     "a b",   "ab",
+        "Çift",      "çekirdek", "ŞEKER",  "IŞIK",     "ışık",  "işik",     "İŞİK",    "üçlü",  "ÜÇLÜ",
+        "öğe",       "Öğe",      "ğ",      "Ğ",        "kâr",   "kar",      "kas",     "éa",    "eb",
+        "Soket 775", "DDR2 667", "Sessiz", "Kutusuz",  "Tray",  "soğutucu", "Kılavuz", "naïve", "façade",
     };
     QRandomGenerator random(20061214);
     const auto pick = [&](const QStringList& list) { return list[random.bounded(int(list.size()))]; };
@@ -116,19 +118,19 @@ TEST(Collation, DemoModelsAndDealerNamesSortAsIcuTurkish) {
 // Short cases of the order, each pair listed as ICU orders it.
 TEST(Collation, CasesAgreeWithIcu) {
     const QList<QStringList> cases = {
-        {"kar", "kâr", "kas"},           // an accent only decides between otherwise equal texts
-        {"Café X", "Cafe Y"},            // … and letters first: "Café X" sorts by its X
-        {"ılık", "Işık", "İyi"},         // I is the capital of ı, İ of i
-        {"Îa", "ıb", "îa", "ib"},        // so Î is ı with a circumflex, î is i with one
-        {"çay", "Çiçek", "d"},           // ç after c
-        {"ss", "ß", "sta"},              // ß is two s
-        {"ae", "æ", "af"},               // æ is a and e
-        {"o", "ø", "ob"},                // ø is o with a stroke
+        {"kar", "kâr", "kas"},    // an accent only decides between otherwise equal texts
+        {"Café X", "Cafe Y"},     // … and letters first: "Café X" sorts by its X
+        {"ılık", "Işık", "İyi"},  // I is the capital of ı, İ of i
+        {"Îa", "ıb", "îa", "ib"}, // so Î is ı with a circumflex, î is i with one
+        {"çay", "Çiçek", "d"},    // ç after c
+        {"ss", "ß", "sta"},       // ß is two s
+        {"ae", "æ", "af"},        // æ is a and e
+        {"o", "ø", "ob"},         // ø is o with a stroke
         {"a b", "a_b", "a-b", "a,b", "a.b", "a(b", "a/b", "a&b", "a+b", "a$b", "a0b", "ab"},
-        {"x 2", "x2", "x²", "x3"},       // ² is a 2
+        {"x 2", "x2", "x²", "x3"},                // ² is a 2
         {"Core  2", "Core 2", "CoreTM", "Core™"}, // ™ is TM
-        {"s\u0327a", "şb"},              // a cedilla typed after s makes ş
-        {"a\u00adb", "ac"},              // a soft hyphen weighs nothing
+        {"s\u0327a", "şb"},                       // a cedilla typed after s makes ş
+        {"a\u00adb", "ac"},                       // a soft hyphen weighs nothing
     };
     const QCollator collator = icuTurkish();
     for (const QStringList& ordered : cases) {

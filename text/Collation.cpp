@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,109 +206,69 @@ Elements typedElements(char16_t c) {
     return computeElements(turkishLower(c));
 }
 
-// The elements of a character as typed, letter case folded the Turkish way. Model names are
-// mostly Latin letters, digits and punctuation: their elements come from one table lookup.
-Elements elementsOf(char16_t c) {
+// The elements of the characters below this, as typed, from one table: model names are mostly
+// Latin letters, digits and punctuation.
+constexpr char16_t TableSize = 0x250;
+
+const Elements* elementTable() {
     static const auto table = [] {
-        std::vector<Elements> t(0x250);
-        for (char16_t i = 0; i < 0x250; ++i)
+        std::vector<Elements> t(TableSize);
+        for (char16_t i = 0; i < TableSize; ++i)
             t[i] = typedElements(i);
         return t;
     }();
-    return c < 0x250 ? table[c] : typedElements(c);
+    return table.data();
+}
+
+void putWeight(unsigned char*& out, quint16 w) {
+    *out++ = static_cast<unsigned char>(w >> 8);
+    *out++ = static_cast<unsigned char>(w & 0xff);
 }
 
 // Appends the key of one text to keys as big-endian weights, which memcmp orders.
-void appendKey(QStringView text, std::vector<unsigned char>& keys, std::vector<quint16>& accents) {
-    const auto put = [&keys](quint16 w) {
-        keys.push_back(static_cast<unsigned char>(w >> 8));
-        keys.push_back(static_cast<unsigned char>(w & 0xff));
-    };
-    // An accent typed as a combining mark after its letter counts as the letter written with it
-    // ("s" and a cedilla make "ş").
-    QString composed;
-    for (const QChar c : text)
-        if (c.unicode() >= 0x300 && c.unicode() < 0x370) {
-            composed = text.toString().normalized(QString::NormalizationForm_C);
-            text = composed;
-            break;
-        }
-    accents.clear();
+void appendKey(QStringView text, std::vector<unsigned char>& keys, bool composed = false) {
+    const Elements* table = elementTable();
+    const size_t begin = keys.size();
+    // At most two primaries a character; the accents, if any, are added after.
+    keys.resize(begin + 4 * size_t(text.size()));
+    unsigned char* out = keys.data() + begin;
     bool accented = false;
-    for (const QChar c : text) {
-        const Elements e = elementsOf(c.unicode());
-        for (int i = 0; i < e.primaries; ++i) {
-            put(e.primary[i]);
-            accents.push_back(NoAccent);
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x300 && c < 0x370 && !composed) {
+            // An accent typed as a combining mark after its letter counts as the letter written
+            // with it ("s" and a cedilla make "ş").
+            keys.resize(begin);
+            appendKey(text.toString().normalized(QString::NormalizationForm_C), keys, true);
+            return;
         }
-        for (int i = 0; i < e.accents; ++i) {
-            accents.push_back(e.accent[i]);
-            accented = true;
-        }
+        const Elements e = c < TableSize ? table[c] : typedElements(c);
+        for (int i = 0; i < e.primaries; ++i)
+            putWeight(out, e.primary[i]);
+        accented = accented || e.accents > 0;
     }
+    keys.resize(size_t(out - keys.data()));
     if (!accented) return;
+    // The accents: no accent after each primary, then the character's accents.
+    std::vector<quint16> accents;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        const Elements e = c < TableSize ? table[c] : typedElements(c);
+        accents.insert(accents.end(), e.primaries, NoAccent);
+        accents.insert(accents.end(), e.accent, e.accent + e.accents);
+    }
     // No accent is the lowest secondary weight: trailing ones decide nothing.
     while (!accents.empty() && accents.back() == NoAccent)
         accents.pop_back();
-    put(0);
+    const size_t at = keys.size();
+    keys.resize(at + 2 * (accents.size() + 1));
+    out = keys.data() + at;
+    putWeight(out, 0);
     for (quint16 w : accents)
-        put(w);
+        putWeight(out, w);
 }
 
 } // namespace
-
-// Sorts the texts' indices by their keys, equal keys in index order: eight key bytes at a time
-// as one number, and only the runs that agree on them go on to the next eight. Model names share
-// long beginnings ("Intel Pentium 4 …"), which this passes in a few steps instead of comparing
-// them again in every comparison.
-static void sortByKeys(const std::vector<unsigned char>& keys, const std::vector<qsizetype>& start,
-                       std::vector<qsizetype>& order) {
-    struct Item {
-        quint64 chunk;
-        quint32 rest; // key bytes from this depth on, 9 standing for "more than eight"
-        quint32 index;
-        bool operator<(const Item& o) const {
-            return chunk != o.chunk ? chunk < o.chunk : rest != o.rest ? rest < o.rest : index < o.index;
-        }
-    };
-    const auto fill = [&](Item& item, qsizetype depth) {
-        const qsizetype from = start[item.index] + depth;
-        const qsizetype left = start[item.index + 1] - from;
-        quint64 chunk = 0;
-        for (qsizetype k = 0; k < 8; ++k)
-            chunk = (chunk << 8) | (k < left ? keys[size_t(from + k)] : 0u);
-        item.chunk = chunk;
-        item.rest = quint32(std::min<qsizetype>(left, 9));
-    };
-    std::vector<Item> items(order.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        items[i].index = quint32(i);
-        fill(items[i], 0);
-    }
-    struct Run {
-        size_t begin, end;
-        qsizetype depth;
-    };
-    std::vector<Run> runs{{0, items.size(), 0}};
-    while (!runs.empty()) {
-        const Run run = runs.back();
-        runs.pop_back();
-        std::sort(items.begin() + qsizetype(run.begin), items.begin() + qsizetype(run.end));
-        for (size_t i = run.begin; i < run.end;) {
-            size_t j = i + 1;
-            while (j < run.end && items[j].chunk == items[i].chunk && items[j].rest == items[i].rest)
-                ++j;
-            if (j - i > 1 && items[i].rest == 9) {
-                for (size_t k = i; k < j; ++k)
-                    fill(items[k], run.depth + 8);
-                runs.push_back({i, j, run.depth + 8});
-            }
-            i = j;
-        }
-    }
-    for (size_t i = 0; i < items.size(); ++i)
-        order[i] = items[i].index;
-}
 
 QStringList sortedTurkish(QStringList texts) {
     // All keys in one buffer: a list of 100,000 models sorts without 100,000 allocations or a
@@ -318,14 +279,19 @@ QStringList sortedTurkish(QStringList texts) {
     qsizetype characters = 0;
     for (const QString& text : std::as_const(texts))
         characters += text.size();
-    keys.reserve(size_t(2 * characters));
-    std::vector<quint16> accents;
+    keys.reserve(size_t(2 * characters + 8 * n));
     for (qsizetype i = 0; i < n; ++i) {
-        appendKey(texts[i], keys, accents);
+        appendKey(texts[i], keys);
         start[i + 1] = qsizetype(keys.size());
     }
     std::vector<qsizetype> order(n);
-    sortByKeys(keys, start, order);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const qsizetype la = start[a + 1] - start[a];
+        const qsizetype lb = start[b + 1] - start[b];
+        const int c = std::memcmp(keys.data() + start[a], keys.data() + start[b], size_t(std::min(la, lb)));
+        return c < 0 || (c == 0 && la < lb);
+    });
     QStringList sorted;
     sorted.reserve(n);
     for (qsizetype i : order)
