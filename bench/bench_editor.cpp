@@ -91,9 +91,28 @@ void pcHazirla(const QString& master, const QString& path) {
         runs.push_back(milliseconds([] { Form1()->BitBtn1->click(); }));
         if (Form1()->ComboBox(1)->count() != PerCategory) std::printf("the selectors were not refilled\n");
     }
+    // Its three parts, done by hand: letting the old rows and lists go, reading, listing.
+    std::vector<double> freeing, reading, listing;
+    for (int run = 0; run < 5; ++run) {
+        TForm1* form = Form1();
+        freeing.push_back(milliseconds([form] {
+            for (Query* query : form->queries())
+                query->close();
+            for (int position = 1; position <= CategoryCount; ++position)
+                form->ComboBox(position)->clear();
+        }));
+        reading.push_back(milliseconds([form] {
+            for (Query* query : form->queries())
+                query->open();
+        }));
+        listing.push_back(milliseconds([form] { form->FillComboBoxes(); }));
+    }
     shutDown();
     std::printf("\"Pc Hazırla\", 19 x %d models (target < 300 ms at 10,000)\n", PerCategory);
     report("", runs);
+    report("  of which letting the old rows and lists go", freeing);
+    report("  of which reading the tables", reading);
+    report("  of which sorting and listing", listing);
 }
 
 void gridPaint(const QString& path) {

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,9 @@ public:
     // Makes the table of one category in a new catalogue, as this engine keeps it.
     virtual void createCategoryTable(const QString& table) = 0;
     virtual std::unique_ptr<EngineTable> openTable(const QString& table) = 0;
+    // A number that changes whenever another connection has committed a change to the database;
+    // none when the engine cannot tell, and then whatever was read from it is read again.
+    virtual std::optional<qint64> dataVersion() { return std::nullopt; }
 };
 
 } // namespace teklifo

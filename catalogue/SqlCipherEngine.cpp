@@ -305,6 +305,12 @@ public:
         return std::make_unique<SqlCipherTable>(m_db, table);
     }
 
+    std::optional<qint64> dataVersion() override {
+        Prepared st(m_db, QStringLiteral("PRAGMA data_version"));
+        if (!st.step()) return std::nullopt;
+        return sqlite3_column_int64(st.get(), 0);
+    }
+
 private:
     sqlite3* m_db;
 };
