@@ -85,10 +85,22 @@ void bulkDeletion(const QString& master, const QString& path) {
 
 void pcHazirla(const QString& master, const QString& path) {
     startOnCopy(master, path);
-    std::vector<double> runs;
-    for (int run = 0; run < 7; ++run) {
+    // Three kinds of visit to the editor: nothing changed; one price edited in one category;
+    // another program changed the file, so every category is read again.
+    enum Change { Nothing, OnePrice, Elsewhere };
+    std::vector<double> runs[3];
+    for (int run = 0; run < 21; ++run) {
+        const Change change = Change(run % 3);
         Form1()->Button1->click();
-        runs.push_back(milliseconds([] { Form1()->BitBtn1->click(); }));
+        if (change == OnePrice) {
+            Query* query = Form1()->Tablo(7);
+            query->edit();
+            query->setFieldValue("FIYAT", 100 + run);
+            query->post();
+        } else if (change == Elsewhere) {
+            execOnCatalogue(path, QStringLiteral("UPDATE kasa SET FIYAT = %1 WHERE rowid = 1").arg(run));
+        }
+        runs[change].push_back(milliseconds([] { Form1()->BitBtn1->click(); }));
         if (Form1()->ComboBox(1)->count() != PerCategory) std::printf("the selectors were not refilled\n");
     }
     // Its three parts, done by hand: letting the old rows and lists go, reading, listing.
@@ -109,7 +121,9 @@ void pcHazirla(const QString& master, const QString& path) {
     }
     shutDown();
     std::printf("\"Pc Hazırla\", 19 x %d models (target < 300 ms at 10,000)\n", PerCategory);
-    report("", runs);
+    report("  nothing changed", runs[Nothing]);
+    report("  one price edited in the editor", runs[OnePrice]);
+    report("  the file changed by another program (all read again)", runs[Elsewhere]);
     report("  of which letting the old rows and lists go", freeing);
     report("  of which reading the tables", reading);
     report("  of which sorting and listing", listing);

@@ -220,6 +220,19 @@ const Elements* elementTable() {
     return table.data();
 }
 
+// The one primary weight of each character below TableSize that has one and no accent; zero
+// for the rest, which take the elements.
+const quint16* simpleTable() {
+    static const auto table = [] {
+        std::vector<quint16> t(TableSize);
+        const Elements* elements = elementTable();
+        for (char16_t i = 0; i < TableSize; ++i)
+            t[i] = elements[i].primaries == 1 && elements[i].accents == 0 ? elements[i].primary[0] : 0;
+        return t;
+    }();
+    return table.data();
+}
+
 void putWeight(unsigned char*& out, quint16 w) {
     *out++ = static_cast<unsigned char>(w >> 8);
     *out++ = static_cast<unsigned char>(w & 0xff);
@@ -228,6 +241,7 @@ void putWeight(unsigned char*& out, quint16 w) {
 // Appends the key of one text to keys as big-endian weights, which memcmp orders.
 void appendKey(QStringView text, std::vector<unsigned char>& keys, bool composed = false) {
     const Elements* table = elementTable();
+    const quint16* simple = simpleTable();
     const size_t begin = keys.size();
     // At most two primaries a character; the accents, if any, are added after.
     keys.resize(begin + 4 * size_t(text.size()));
@@ -235,6 +249,10 @@ void appendKey(QStringView text, std::vector<unsigned char>& keys, bool composed
     bool accented = false;
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
+        if (c < TableSize && simple[c]) {
+            putWeight(out, simple[c]);
+            continue;
+        }
         if (c >= 0x300 && c < 0x370 && !composed) {
             // An accent typed as a combining mark after its letter counts as the letter written
             // with it ("s" and a cedilla make "ş").
