@@ -379,8 +379,6 @@ std::unique_ptr<Engine> openSqlCipherCatalogue(const QString& path, const QStrin
     // survives a crash of the program. A read-only file stays in its own journal mode.
     sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    // "Pc Hazırla" reads every table again: pages kept decrypted in memory spare the cipher work.
-    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     return std::make_unique<SqlCipherEngine>(db);
 }
 
