@@ -301,17 +301,20 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FillComboBoxes() {
-    for (const PartCategory& c : Categories) {
-        QComboBox* combo = m_comboBox[c.position - 1];
-        QStringList texts = Tablo(c.position)->readToEnd(QStringLiteral("PARCA"));
-        auto* model = qobject_cast<QStringListModel*>(combo->model());
-        // Entries already listed stay; the list is always in alphabetical order.
-        const QString text = combo->currentText();
-        const QSignalBlocker block(combo);
-        model->setStringList(sortedTurkish(model->stringList() + texts));
-        combo->setCurrentIndex(-1);
-        combo->setEditText(text);
-    }
+    for (const PartCategory& c : Categories)
+        FillComboBox(c.position);
+}
+
+void TForm1::FillComboBox(int position) {
+    QComboBox* combo = m_comboBox[position - 1];
+    QStringList texts = Tablo(position)->readToEnd(QStringLiteral("PARCA"));
+    auto* model = qobject_cast<QStringListModel*>(combo->model());
+    // Entries already listed stay; the list is always in alphabetical order.
+    const QString text = combo->currentText();
+    const QSignalBlocker block(combo);
+    model->setStringList(sortedTurkish(model->stringList() + texts));
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
 }
 
 void TForm1::FormShow() {

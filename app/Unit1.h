@@ -46,6 +46,7 @@ public:
     void FormCreate();
     void FormShow();
     void FillComboBoxes();
+    void FillComboBox(int position);
 
     // --- component selection
     void ComboBoxClick(int position); // ComboBox1Click … ComboBox19Click

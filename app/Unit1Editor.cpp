@@ -164,16 +164,28 @@ void TForm1::BitBtn1Click() {
     PostPendingRecords();
 
     showPanel(Panel1);
-    for (Query* query : queries())
-        query->close();
+    // A category nothing has written to since it was read would read back the same rows and
+    // list the same models: it keeps them. The others let their rows and lists go before they
+    // are read again, so the old and the new are never held together.
+    std::array<bool, CategoryCount> reread{};
+    for (const PartCategory& c : Categories)
+        reread[c.position - 1] = !Tablo(c.position)->holdsWhatIsStored();
+    for (const PartCategory& c : Categories)
+        if (reread[c.position - 1]) Tablo(c.position)->close();
     for (const PartCategory& c : Categories) {
+        if (!reread[c.position - 1]) continue;
         QComboBox* combo = ComboBox(c.position);
         const QSignalBlocker block(combo);
         combo->clear();
     }
-    for (Query* query : queries())
-        query->open();
-    FillComboBoxes();
+    for (const PartCategory& c : Categories)
+        if (reread[c.position - 1]) Tablo(c.position)->open();
+    for (const PartCategory& c : Categories) {
+        if (reread[c.position - 1])
+            FillComboBox(c.position);
+        else
+            Tablo(c.position)->passToEnd();
+    }
     for (const PartCategory& c : Categories)
         DBEditN(c.position)->setText(QStringLiteral("0"));
     DBEdit20->setText(QStringLiteral("0"));

@@ -1,6 +1,7 @@
 // Timings of the catalogue editor on a catalogue of 19 × 10,000 models: emptying all nineteen
 // categories with the bulk deletion, and "Pc Hazırla" reloading the catalogue; also painting
 // the grid over a table of 100,000 rows. Prints the median of several runs of each.
+//   bench_editor [models per category, default 10000] [pc: only "Pc Hazırla"]
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/Connection.h"
@@ -21,7 +22,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace teklifo;
@@ -29,7 +33,7 @@ using namespace testing_support;
 
 namespace {
 
-constexpr int PerCategory = 10000;
+int PerCategory = 10000;
 
 double milliseconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -75,19 +79,54 @@ void bulkDeletion(const QString& master, const QString& path) {
         dialog->hide();
         shutDown();
     }
-    report("bulk deletion, 19 x 10,000 models (target < 3000 ms)", runs);
+    std::printf("bulk deletion, 19 x %d models (target < 3000 ms at 10,000)\n", PerCategory);
+    report("", runs);
 }
 
 void pcHazirla(const QString& master, const QString& path) {
     startOnCopy(master, path);
-    std::vector<double> runs;
-    for (int run = 0; run < 7; ++run) {
+    // Three kinds of visit to the editor: nothing changed; one price edited in one category;
+    // another program changed the file, so every category is read again.
+    enum Change { Nothing, OnePrice, Elsewhere };
+    std::vector<double> runs[3];
+    for (int run = 0; run < 21; ++run) {
+        const Change change = Change(run % 3);
         Form1()->Button1->click();
-        runs.push_back(milliseconds([] { Form1()->BitBtn1->click(); }));
+        if (change == OnePrice) {
+            Query* query = Form1()->Tablo(7);
+            query->edit();
+            query->setFieldValue("FIYAT", 100 + run);
+            query->post();
+        } else if (change == Elsewhere) {
+            execOnCatalogue(path, QStringLiteral("UPDATE kasa SET FIYAT = %1 WHERE rowid = 1").arg(run));
+        }
+        runs[change].push_back(milliseconds([] { Form1()->BitBtn1->click(); }));
         if (Form1()->ComboBox(1)->count() != PerCategory) std::printf("the selectors were not refilled\n");
     }
+    // Its three parts, done by hand: letting the old rows and lists go, reading, listing.
+    std::vector<double> freeing, reading, listing;
+    for (int run = 0; run < 5; ++run) {
+        TForm1* form = Form1();
+        freeing.push_back(milliseconds([form] {
+            for (Query* query : form->queries())
+                query->close();
+            for (int position = 1; position <= CategoryCount; ++position)
+                form->ComboBox(position)->clear();
+        }));
+        reading.push_back(milliseconds([form] {
+            for (Query* query : form->queries())
+                query->open();
+        }));
+        listing.push_back(milliseconds([form] { form->FillComboBoxes(); }));
+    }
     shutDown();
-    report("\"Pc Hazırla\", 19 x 10,000 models (target < 300 ms)", runs);
+    std::printf("\"Pc Hazırla\", 19 x %d models (target < 300 ms at 10,000)\n", PerCategory);
+    report("  nothing changed", runs[Nothing]);
+    report("  one price edited in the editor", runs[OnePrice]);
+    report("  the file changed by another program (all read again)", runs[Elsewhere]);
+    report("  of which letting the old rows and lists go", freeing);
+    report("  of which reading the tables", reading);
+    report("  of which sorting and listing", listing);
 }
 
 void gridPaint(const QString& path) {
@@ -124,14 +163,19 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     auto app = createApplication(argc, argv);
 
+    if (argc > 1) PerCategory = std::max(1, std::atoi(argv[1]));
+    const bool onlyPcHazirla = argc > 2 && std::string(argv[2]) == "pc";
     TempWorkDir dir;
     const QString master = dir.file("katalog.mdb");
     std::printf("building the catalogue (19 x %d models)...\n", PerCategory);
     std::fflush(stdout);
     katalog::createDemoCatalogue(master, true, PerCategory);
 
-    bulkDeletion(master, dir.file("Data.mdb"));
+    if (!onlyPcHazirla) bulkDeletion(master, dir.file("Data.mdb"));
     pcHazirla(master, dir.file("Data.mdb"));
-    gridPaint(dir.file("grid.mdb"));
+    if (!onlyPcHazirla) gridPaint(dir.file("grid.mdb"));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory of the run: %.1f MiB\n", usage.ru_maxrss / 1024.0);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,9 @@ public:
     // The column that orders a table's rows as they came in (for an ORDER BY).
     virtual QString rowOrder() const = 0;
     virtual std::unique_ptr<EngineTable> openTable(const QString& table) = 0;
+    // A number that changes whenever another connection has committed a change to the database;
+    // none when the engine cannot tell, and then whatever was read from it is read again.
+    virtual std::optional<qint64> dataVersion() { return std::nullopt; }
 };
 
 } // namespace teklifo

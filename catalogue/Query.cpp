@@ -25,7 +25,7 @@ Query::Query(Connection* connection, QObject* parent) : QObject(parent), m_conne
     // Every change of the rows is announced as a change of the layout.
     connect(this, &Query::layoutChanged, this, [this] {
         m_locateField = -1;
-        m_locateTexts.clear();
+        m_locateTexts = QStringList();
     });
 }
 
@@ -62,6 +62,10 @@ void Query::open() {
 
     std::unique_ptr<EngineTable> source;
     try {
+        // The version is taken before the rows: a change committed while they are read counts.
+        m_readFrom = &m_connection->engine();
+        m_readVersion = m_connection->engine().dataVersion();
+        m_writtenSinceRead = false;
         source = m_connection->engine().openTable(m_table);
     } catch (const DatabaseError& e) {
         throw DatabaseError(QStringLiteral("'%1' tablosu açılamadı: %2").arg(m_table, e.message()));
@@ -199,6 +203,18 @@ QStringList Query::readToEnd(const QString& field) {
     return texts;
 }
 
+void Query::passToEnd() {
+    first();
+    if (m_eof || m_current < 0) return;
+    moveCursor(int(m_rows.size()) - 1, true, m_bof && m_rows.size() == 1);
+}
+
+bool Query::holdsWhatIsStored() const {
+    if (!isOpen() || m_state != DataSetState::Browse || m_writtenSinceRead || !m_readVersion) return false;
+    if (!m_connection->connected() || &m_connection->engine() != m_readFrom) return false;
+    return m_connection->engine().dataVersion() == m_readVersion;
+}
+
 bool Query::locate(const QString& field, const QString& value) {
     requireOpen();
     checkBrowseMode();
@@ -327,6 +343,7 @@ void Query::insertRow() {
     std::vector<QVariant> values(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i)
         values[i] = storedValue(m_buffer[i], m_numeric[i]);
+    m_writtenSinceRead = true;
     Row stored = m_source->insert(values);
     if (stored.values.size() != size_t(m_fields.size())) stored.values = m_buffer;
     m_rows[m_current] = std::move(stored);
@@ -340,6 +357,7 @@ void Query::updateRow() {
         if (v != row.values[i] || v.typeId() != row.values[i].typeId()) changes.emplace_back(i, v);
     }
     if (changes.empty()) return;
+    m_writtenSinceRead = true;
     Row stored;
     if (m_source->update(row, changes, stored) == EngineTable::Outcome::Conflict)
         throw changedElsewhere(m_table);
@@ -399,6 +417,7 @@ void Query::deleteRecord() {
     }
     if (m_rows.empty())
         throw DatabaseError(QStringLiteral("'%1' tablosunda silinecek kayıt yok").arg(m_table));
+    m_writtenSinceRead = true;
     if (m_source->remove(m_rows[m_current]) == EngineTable::Outcome::Conflict)
         throw changedElsewhere(m_table);
 

@@ -56,6 +56,13 @@ public:
     // The display texts of one field from the current row to the last, leaving the query at its
     // end with the last row current: what a loop of reads and next() gives, in one pass.
     QStringList readToEnd(const QString& field);
+    // Leaves the query from its first row as readToEnd leaves it, without the texts.
+    void passToEnd();
+
+    // True while the rows held are what reading the table again would give: nothing was written
+    // through this query since it was opened, and the engine can tell that no other connection
+    // has changed the database since.
+    bool holdsWhatIsStored() const;
 
     // Makes current the first row, in the query's order, whose field equals value ignoring
     // letter case; refreshes bound controls even when that row was current. False when none.
@@ -131,6 +138,10 @@ private:
     int m_beforeInsert = -1; // the row that was current when an insert started
     // The table as the engine opened it, with its prepared statements; none while closed.
     std::unique_ptr<EngineTable> m_source;
+    // Who the rows were read from, and the database's version then.
+    const Engine* m_readFrom = nullptr;
+    std::optional<qint64> m_readVersion;
+    bool m_writtenSinceRead = false;
     int m_controlsDisabled = 0;
     bool m_changedQuietly = false;
     // The display texts of the field last located in, row by row, sharing the rows' strings: a

@@ -310,6 +310,12 @@ public:
         return std::make_unique<SqlCipherTable>(m_db, table);
     }
 
+    std::optional<qint64> dataVersion() override {
+        Prepared st(m_db, QStringLiteral("PRAGMA data_version"));
+        if (!st.step()) return std::nullopt;
+        return sqlite3_column_int64(st.get(), 0);
+    }
+
 private:
     sqlite3* m_db;
 };
@@ -411,8 +417,6 @@ std::unique_ptr<Engine> openSqlCipherCatalogue(const QString& path, const QStrin
                  isOnNetworkFileSystem(path) ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL",
                  nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    // "Pc Hazırla" reads every table again: pages kept decrypted in memory spare the cipher work.
-    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     return std::make_unique<SqlCipherEngine>(db);
 }
 

@@ -453,6 +453,39 @@ TEST_F(EditorTest, PcHazirlaResetsTheWholeQuotation) {
     EXPECT_EQ(form->Label1->text(), "İşlemci Modeli Sayısı: 3");
 }
 
+// "Pc Hazırla" shows what is stored: a model another program added is listed, and categories
+// nothing changed are left as reading them again would leave them.
+TEST_F(EditorTest, PcHazirlaListsWhatAnotherProgramStoredAndKeepsTheRest) {
+    enterEditor();
+    execOnCatalogue(dir.file("Data.mdb"),
+                    QStringLiteral("INSERT INTO %1 (PARCA, FIYAT) VALUES ('Gigabyte', 85)")
+                        .arg(QString::fromLatin1(Categories[1].table)));
+    form->BitBtn1->click();
+    EXPECT_EQ(form->ComboBox(2)->count(), 3);
+    EXPECT_EQ(form->ComboBox(2)->itemText(1), "Gigabyte");
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        enterEditor();
+        form->BitBtn1->click();
+        EXPECT_TRUE(boxes.seen().isEmpty());
+        const QStringList processors = {"Athlon", "Celeron", "Pentium"};
+        ASSERT_EQ(form->ComboBox(1)->count(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(form->ComboBox(1)->itemText(i), processors[i]);
+        EXPECT_EQ(form->ComboBox(1)->currentIndex(), -1);
+        EXPECT_EQ(form->ComboBox(1)->currentText(), QString::fromUtf16(Categories[0].placeholder));
+        // The last record current and the query at its end, as after listing it.
+        EXPECT_TRUE(form->Tablo(1)->eof());
+        EXPECT_FALSE(form->Tablo(1)->bof());
+        EXPECT_EQ(form->Tablo(1)->recNo(), 3);
+        EXPECT_TRUE(form->Tablo(18)->eof());
+        EXPECT_TRUE(form->Tablo(18)->bof()) << "a single record is both ends";
+        EXPECT_EQ(form->ComboBox(2)->count(), 3);
+        EXPECT_EQ(form->ComboBox(5)->count(), 0);
+    }
+}
+
 // A table gone from the file: the error box at the reopening, the quotation panel showing with
 // empty selectors, the queries from the failing one on closed, nothing after that step done.
 TEST_F(EditorTest, PcHazirlaStopsAtATableThatCannotBeReopened) {

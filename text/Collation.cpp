@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <numeric>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace teklifo {
@@ -39,60 +42,265 @@ bool startsWithIgnoringCase(QStringView text, QStringView prefix) {
     return text.size() >= prefix.size() && equalsIgnoringCase(text.first(prefix.size()), prefix);
 }
 
-// Primary weights. Blanks and punctuation sort first by code point, then digits, then the
-// Turkish alphabet (with q, w, x in their Latin places), then every other letter by code point.
-static quint16 computeWeight(char16_t c) {
-    // Turkish lower-case letters after folding with Turkish rules (I -> ı, İ -> i).
-    static const char16_t alphabet[] = u"abcçdefgğhıijklmnoöpqrsştuüvwxyz";
-    if (c >= u'0' && c <= u'9') return quint16(0x1000 + (c - u'0'));
-    for (int i = 0; alphabet[i]; ++i)
-        if (alphabet[i] == c) return quint16(0x2000 + i * 4);
-    QChar ch(c);
-    if (ch.isLetter()) {
-        // Accented Latin letters sort beside their base letter.
-        const QString decomposed = QString(ch).normalized(QString::NormalizationForm_D);
-        if (decomposed.size() > 1 && decomposed[0].unicode() < 0x80 && decomposed[0].isLetter())
-            return quint16(computeWeight(decomposed[0].toLower().unicode()) + 1);
-        return quint16(0x3000 + (c >> 4));
-    }
-    return quint16(c < 0x1000 ? c : 0x0fff);
+namespace {
+
+// A sort key is a run of 16-bit weights compared in order: first the primary weight of every
+// character (which letter, digit or sign it is), then, only when some letter carries an accent,
+// a zero and the secondary weights (which accent). So "kâr" sorts beside "kar", before "kas",
+// and an accent only decides between texts that are otherwise the same.
+//
+// Primary weights, lowest first: blanks, punctuation and symbols in the order of the table
+// below, other symbols by code point, digits, the Turkish alphabet (q, w, x in their Latin
+// places), then letters of other scripts by code point. A weight of 0x08xx or 0x30xx is the
+// first of a pair whose second weight carries the low byte of the code point.
+constexpr quint16 SymbolBase = 0x0010;
+constexpr quint16 OtherSymbol = 0x0800;
+constexpr quint16 DigitBase = 0x1000;
+constexpr quint16 LetterBase = 0x2000;
+constexpr quint16 OtherLetter = 0x3000;
+
+// Blanks, punctuation and symbols as the Unicode collation orders them (letter case aside, and
+// a no-break space is a blank).
+constexpr char16_t symbolOrder[] =
+    u"\t\n\v\f\r _-\u2013\u2014,;:!\u00a1?\u00bf.\u00b7'\u2018\u2019\"\u201c\u201d\u00ab\u00bb()[]{}"
+    u"\u00a7\u00b6@*/\\&#%\u2030\u2020\u2022\u2032\u2033`\u00b4^\u00af\u00a8\u00b8\u00b0\u00a9\u00ae+"
+    u"\u00b1\u00f7\u00d7<=>\u00ac|\u00a6~\u2044\u00a4\u00a2$\u00a3\u00a5\u20ac\u20ba";
+
+// Accents by their secondary weight, lowest first; the weight of no accent is 1.
+constexpr char16_t accentOrder[] = u"\u0301\u0300\u0306\u0302\u030c\u030a\u0308\u030b\u0303\u0307\u0338"
+                                   u"\u0327\u0328\u0304\u0335\u031b\u0323\u0331";
+constexpr quint16 NoAccent = 1;
+// The secondary weight of a letter written as two (ß, æ, œ) against the two letters typed.
+constexpr quint16 JoinedLetters = 0x00f0;
+
+// What one character adds to a key: up to two primary weights, each with no accent, then up to
+// two accents.
+struct Elements {
+    quint16 primary[2] = {0, 0};
+    quint16 accent[2] = {0, 0};
+    quint8 primaries = 0;
+    quint8 accents = 0;
+};
+
+quint16 accentWeight(char16_t mark) {
+    for (int i = 0; accentOrder[i]; ++i)
+        if (accentOrder[i] == mark) return quint16(2 + i);
+    return quint16(0x0100 + (mark & 0xff));
 }
 
-static inline char16_t turkishLower(char16_t c) {
+char16_t turkishLower(char16_t c) {
     if (c == u'I') return 0x131; // ı
     if (c == 0x130) return u'i';
     if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
     return QChar(c).toLower().unicode();
 }
 
-// The weight of a character as typed, letter case folded the Turkish way. Most model names are
-// Latin letters, digits and punctuation: their weights come from one table lookup.
-static inline quint16 sortWeight(char16_t c) {
-    static const auto table = [] {
-        std::vector<quint16> t(0x180);
-        for (char16_t i = 0; i < 0x180; ++i)
-            t[i] = computeWeight(turkishLower(i));
-        return t;
-    }();
-    return c < 0x180 ? table[c] : computeWeight(turkishLower(c));
+bool isMark(char16_t c) {
+    const QChar::Category category = QChar(c).category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
 }
 
+void addPrimary(Elements& e, quint16 weight) {
+    if (e.primaries < 2) e.primary[e.primaries++] = weight;
+}
+
+void addAccent(Elements& e, quint16 weight) {
+    if (e.accents < 2) e.accent[e.accents++] = weight;
+}
+
+// Turkish lower-case letters after folding with Turkish rules (I -> ı, İ -> i).
+constexpr char16_t alphabet[] = u"abcçdefgğhıijklmnoöpqrsştuüvwxyz";
+
+bool isTurkishLetter(char16_t lower) {
+    return std::char_traits<char16_t>::find(alphabet, std::size(alphabet) - 1, lower) != nullptr;
+}
+
+// The elements of one lower-case character; letters of a second character (ß, a compatibility
+// form such as ™) contribute their first two primaries.
+Elements computeElements(char16_t lower, int depth = 0) {
+    Elements e;
+    if (lower >= u'0' && lower <= u'9') {
+        addPrimary(e, quint16(DigitBase + (lower - u'0')));
+        return e;
+    }
+    for (int i = 0; alphabet[i]; ++i)
+        if (alphabet[i] == lower) {
+            addPrimary(e, quint16(LetterBase + i * 4));
+            return e;
+        }
+    if (lower == 0xa0) lower = u' ';
+    for (int i = 0; symbolOrder[i]; ++i)
+        if (symbolOrder[i] == lower) {
+            addPrimary(e, quint16(SymbolBase + i));
+            return e;
+        }
+    const QChar ch(lower);
+    // Soft hyphens, other format characters and control characters weigh nothing.
+    if (ch.category() == QChar::Other_Format || ch.category() == QChar::Other_Control) return e;
+    if (isMark(lower)) {
+        addAccent(e, accentWeight(lower));
+        return e;
+    }
+    if (ch.category() == QChar::Number_DecimalDigit && ch.digitValue() >= 0) {
+        addPrimary(e, quint16(DigitBase + ch.digitValue()));
+        return e;
+    }
+    // Letters with a stroke or written joined sort with the letters they are made of.
+    struct Special {
+        char16_t letter;
+        const char16_t* base;
+        char16_t accent;
+    };
+    static const Special specials[] = {
+        {0xf8, u"o", 0x338}, {0x142, u"l", 0x335}, {0x111, u"d", 0x335}, {0x127, u"h", 0x335},
+        {0xdf, u"ss", 0},    {0xe6, u"ae", 0},     {0x153, u"oe", 0},
+    };
+    for (const Special& s : specials)
+        if (s.letter == lower) {
+            for (const char16_t* b = s.base; *b; ++b)
+                addPrimary(e, computeElements(*b, depth + 1).primary[0]);
+            addAccent(e, s.accent ? accentWeight(s.accent) : JoinedLetters);
+            return e;
+        }
+    if (depth == 0) {
+        // An accented letter sorts as its letter, the accents deciding only between otherwise
+        // equal texts; a compatibility form (™, ², ĳ, …) as what it stands for.
+        QString parts = QString(ch).normalized(QString::NormalizationForm_D);
+        if (parts.size() == 1) parts = QString(ch).normalized(QString::NormalizationForm_KD);
+        if (parts.size() > 2) {
+            // A Turkish letter with a further accent (ǘ) is that letter with the accent.
+            const QString head = parts.first(2).normalized(QString::NormalizationForm_C);
+            if (head.size() == 1 && isTurkishLetter(turkishLower(head[0].unicode())))
+                parts = head + parts.sliced(2);
+        }
+        if (parts.size() > 1 || parts[0] != ch) {
+            for (const QChar part : std::as_const(parts)) {
+                const Elements inner = computeElements(turkishLower(part.unicode()), depth + 1);
+                for (int i = 0; i < inner.primaries; ++i)
+                    addPrimary(e, inner.primary[i]);
+                for (int i = 0; i < inner.accents; ++i)
+                    addAccent(e, inner.accent[i]);
+            }
+            return e;
+        }
+    }
+    const quint16 low = quint16(0x0100 + (lower & 0xff));
+    addPrimary(e, quint16((ch.isLetter() ? OtherLetter : OtherSymbol) + (lower >> 8)));
+    addPrimary(e, low);
+    return e;
+}
+
+// The elements of a character as typed: the letter case folded the Turkish way, so a capital I
+// with an accent (Î) is the capital of ı with that accent, as a plain I is.
+Elements typedElements(char16_t c) {
+    if (c >= 0xc0 && c != 0x130) {
+        const QString parts = QString(QChar(c)).normalized(QString::NormalizationForm_D);
+        if (parts.size() > 1 && parts[0] == u'I') {
+            Elements e = computeElements(0x131);
+            for (qsizetype i = 1; i < parts.size(); ++i)
+                addAccent(e, accentWeight(parts[i].unicode()));
+            return e;
+        }
+    }
+    return computeElements(turkishLower(c));
+}
+
+// The elements of the characters below this, as typed, from one table: model names are mostly
+// Latin letters, digits and punctuation.
+constexpr char16_t TableSize = 0x250;
+
+const Elements* elementTable() {
+    static const auto table = [] {
+        std::vector<Elements> t(TableSize);
+        for (char16_t i = 0; i < TableSize; ++i)
+            t[i] = typedElements(i);
+        return t;
+    }();
+    return table.data();
+}
+
+// The one primary weight of each character below TableSize that has one and no accent; zero
+// for the rest, which take the elements.
+const quint16* simpleTable() {
+    static const auto table = [] {
+        std::vector<quint16> t(TableSize);
+        const Elements* elements = elementTable();
+        for (char16_t i = 0; i < TableSize; ++i)
+            t[i] = elements[i].primaries == 1 && elements[i].accents == 0 ? elements[i].primary[0] : 0;
+        return t;
+    }();
+    return table.data();
+}
+
+void putWeight(unsigned char*& out, quint16 w) {
+    *out++ = static_cast<unsigned char>(w >> 8);
+    *out++ = static_cast<unsigned char>(w & 0xff);
+}
+
+// Appends the key of one text to keys as big-endian weights, which memcmp orders.
+void appendKey(QStringView text, std::vector<unsigned char>& keys, bool composed = false) {
+    const Elements* table = elementTable();
+    const quint16* simple = simpleTable();
+    const size_t begin = keys.size();
+    // At most two primaries a character; the accents, if any, are added after.
+    keys.resize(begin + 4 * size_t(text.size()));
+    unsigned char* out = keys.data() + begin;
+    bool accented = false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < TableSize && simple[c]) {
+            putWeight(out, simple[c]);
+            continue;
+        }
+        if (c >= 0x300 && c < 0x370 && !composed) {
+            // An accent typed as a combining mark after its letter counts as the letter written
+            // with it ("s" and a cedilla make "ş").
+            keys.resize(begin);
+            appendKey(text.toString().normalized(QString::NormalizationForm_C), keys, true);
+            return;
+        }
+        const Elements e = c < TableSize ? table[c] : typedElements(c);
+        for (int i = 0; i < e.primaries; ++i)
+            putWeight(out, e.primary[i]);
+        accented = accented || e.accents > 0;
+    }
+    keys.resize(size_t(out - keys.data()));
+    if (!accented) return;
+    // The accents: no accent after each primary, then the character's accents.
+    std::vector<quint16> accents;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        const Elements e = c < TableSize ? table[c] : typedElements(c);
+        accents.insert(accents.end(), e.primaries, NoAccent);
+        accents.insert(accents.end(), e.accent, e.accent + e.accents);
+    }
+    // No accent is the lowest secondary weight: trailing ones decide nothing.
+    while (!accents.empty() && accents.back() == NoAccent)
+        accents.pop_back();
+    const size_t at = keys.size();
+    keys.resize(at + 2 * (accents.size() + 1));
+    out = keys.data() + at;
+    putWeight(out, 0);
+    for (quint16 w : accents)
+        putWeight(out, w);
+}
+
+} // namespace
+
 QStringList sortedTurkish(QStringList texts) {
-    // All keys in one buffer, as big-endian weights that memcmp orders: a list of 100,000 models
-    // sorts without 100,000 allocations or a call per character.
+    // All keys in one buffer: a list of 100,000 models sorts without 100,000 allocations or a
+    // call per character.
     const qsizetype n = texts.size();
     std::vector<qsizetype> start(n + 1);
-    for (qsizetype i = 0; i < n; ++i)
-        start[i + 1] = start[i] + 2 * texts[i].size();
-    std::vector<unsigned char> keys(start[n]);
+    std::vector<unsigned char> keys;
+    qsizetype characters = 0;
+    for (const QString& text : std::as_const(texts))
+        characters += text.size();
+    keys.reserve(size_t(2 * characters + 8 * n));
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t* s = reinterpret_cast<const char16_t*>(texts[i].constData());
-        unsigned char* out = keys.data() + start[i];
-        for (qsizetype k = 0, len = texts[i].size(); k < len; ++k) {
-            const quint16 w = sortWeight(s[k]);
-            *out++ = static_cast<unsigned char>(w >> 8);
-            *out++ = static_cast<unsigned char>(w & 0xff);
-        }
+        appendKey(texts[i], keys);
+        start[i + 1] = qsizetype(keys.size());
     }
     std::vector<qsizetype> order(n);
     std::iota(order.begin(), order.end(), 0);

@@ -88,14 +88,21 @@ void Selector::watchModel() const {
     if (m_watched == list) return;
     if (m_watched) disconnect(m_watched, nullptr, this, nullptr);
     m_watched = list;
-    m_indexValid = false;
-    const auto invalidate = [this] { m_indexValid = false; };
+    releaseIndex();
+    // The old entries are let go at once: a list read anew must not live beside the old one.
+    const auto invalidate = [this] { releaseIndex(); };
     connect(list, &QAbstractItemModel::modelReset, this, invalidate);
     connect(list, &QAbstractItemModel::layoutChanged, this, invalidate);
     connect(list, &QAbstractItemModel::rowsInserted, this, invalidate);
     connect(list, &QAbstractItemModel::rowsRemoved, this, invalidate);
     connect(list, &QAbstractItemModel::rowsMoved, this, invalidate);
     connect(list, &QAbstractItemModel::dataChanged, this, invalidate);
+}
+
+void Selector::releaseIndex() const {
+    m_indexValid = false;
+    m_texts = QStringList();
+    m_heads = std::vector<quint64>();
 }
 
 void Selector::buildIndex() const {

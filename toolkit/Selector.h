@@ -42,6 +42,7 @@ private:
     bool typeAhead(const QString& typed);
     void watchModel() const;
     void buildIndex() const;
+    void releaseIndex() const;
 
     // Built on the first keystroke after the list changed: the entries' texts and the first four
     // letter-case-folded characters of each packed into one number, so a keystroke scans a flat
