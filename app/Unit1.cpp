@@ -10,6 +10,7 @@
 #include "toolkit/Guard.h"
 #include "toolkit/RadioGroup.h"
 #include "toolkit/Selector.h"
+#include "toolkit/TextListModel.h"
 #include "toolkit/UpDown.h"
 #include "toolkit/ValidatedEdit.h"
 
@@ -21,7 +22,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringListModel>
 #include <algorithm>
 
 namespace teklifo {
@@ -307,12 +307,19 @@ void TForm1::FillComboBoxes() {
 
 void TForm1::FillComboBox(int position) {
     QComboBox* combo = m_comboBox[position - 1];
-    QStringList texts = Tablo(position)->readToEnd(QStringLiteral("PARCA"));
-    auto* model = qobject_cast<QStringListModel*>(combo->model());
-    // Entries already listed stay; the list is always in alphabetical order.
+    Query* query = Tablo(position);
+    std::vector<Utf8Text> texts = query->textsToEnd(QStringLiteral("PARCA"));
+    query->moveToEnd();
+    auto* model = qobject_cast<TextListModel*>(combo->model());
+    // Entries already listed stay; the list is always in alphabetical order. The entries point
+    // into the query's texts, which the list keeps.
+    std::vector<SharedTextStore> stores = model->stores();
+    stores.push_back(query->texts());
+    texts.insert(texts.begin(), model->texts().begin(), model->texts().end());
+    sortTurkish(texts);
     const QString text = combo->currentText();
     const QSignalBlocker block(combo);
-    model->setStringList(sortedTurkish(model->stringList() + texts));
+    model->setTexts(std::move(texts), std::move(stores));
     combo->setCurrentIndex(-1);
     combo->setEditText(text);
 }

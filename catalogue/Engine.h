@@ -1,11 +1,11 @@
 #pragma once
 
 #include "text/Errors.h"
+#include "text/TextStore.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -39,6 +39,43 @@ struct StoredRow {
     std::vector<QVariant> values;
 };
 
+// One value as a query holds it: NULL, a whole or real number, a truth value, or a text or bytes
+// kept in the rows' text store. Sixteen bytes, so a table of 100,000 models is a few megabytes
+// beside its texts.
+struct Cell {
+    enum class Type : quint8 { Null, Integer, Real, Boolean, Text, Bytes };
+    Type type = Type::Null;
+    quint32 size = 0; // of a text or bytes
+    union {
+        qint64 integer = 0;
+        double real;
+        const char* data;
+    };
+
+    static Cell text(Utf8Text t, Type type = Type::Text) {
+        Cell c;
+        c.type = type;
+        c.size = quint32(t.size);
+        c.data = t.data;
+        return c;
+    }
+    Utf8Text utf8() const { return {data, qsizetype(size)}; }
+};
+
+// The value a cell stands for, as the engines take and give values one at a time.
+QVariant cellValue(const Cell& cell);
+// The cell of a value, its text or bytes added to texts.
+Cell cellOf(const QVariant& value, TextStore& texts);
+
+// The rows of a table as read: their identities, and their values side by side, one run of
+// columns cells a row, with the texts in one store.
+struct RowSet {
+    int columns = 0;
+    std::vector<qint64> ids;
+    std::vector<Cell> cells;
+    SharedTextStore texts = std::make_shared<TextStore>();
+};
+
 // One table opened by a query, read whole as a snapshot. The statements it writes with are
 // prepared once per opening and live until the query closes the table. Updates and deletions
 // apply only while the row still holds the values read (optimistic locking): otherwise they
@@ -50,7 +87,7 @@ public:
     virtual const QStringList& fields() const = 0;
     virtual const std::vector<bool>& numericFields() const = 0;
     // The rows read when the table was opened; handed over once.
-    virtual std::deque<StoredRow> takeRows() = 0;
+    virtual RowSet takeRows() = 0;
 
     enum class Outcome { Done, Conflict };
 

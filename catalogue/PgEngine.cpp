@@ -126,24 +126,37 @@ private:
     std::vector<const char*> m_pointers;
 };
 
-QVariant valueOf(const PGresult* result, int row, int column) {
-    if (PQgetisnull(result, row, column)) return QVariant();
+// A value read: its text kept in texts as the server's UTF-8, or, without texts, pointing into
+// the result.
+Cell cellAt(const PGresult* result, int row, int column, TextStore* texts) {
+    if (PQgetisnull(result, row, column)) return {};
     const char* text = PQgetvalue(result, row, column);
     const int length = PQgetlength(result, row, column);
+    Cell cell;
     switch (PQftype(result, column)) {
     case kInt2:
     case kInt4:
     case kInt8:
-        return QVariant(qlonglong(QByteArray::fromRawData(text, length).toLongLong()));
+        cell.type = Cell::Type::Integer;
+        cell.integer = QByteArray::fromRawData(text, length).toLongLong();
+        return cell;
     case kFloat4:
     case kFloat8:
     case kNumeric:
-        return QVariant(QByteArray::fromRawData(text, length).toDouble());
+        cell.type = Cell::Type::Real;
+        cell.real = QByteArray::fromRawData(text, length).toDouble();
+        return cell;
     case kBool:
-        return QVariant(text[0] == 't');
+        cell.type = Cell::Type::Boolean;
+        cell.integer = text[0] == 't' ? 1 : 0;
+        return cell;
     default:
-        return QVariant(QString::fromUtf8(text, length));
+        return Cell::text(texts ? texts->add(QByteArrayView(text, length)) : Utf8Text{text, length});
     }
+}
+
+QVariant valueOf(const PGresult* result, int row, int column) {
+    return cellValue(cellAt(result, row, column, nullptr));
 }
 
 // A statement of the tool and the tests: "?" placeholders as the file takes them become the
@@ -238,13 +251,20 @@ public:
             m_connection->get(),
             QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(m_columns, m_table).toUtf8().constData())));
         const int count = PQntuples(rows.get());
-        for (int r = 0; r < count; ++r)
-            m_rows.push_back(rowOf(rows.get(), r));
+        const int columnCount = PQnfields(rows.get());
+        m_rows.columns = columnCount - 1;
+        m_rows.ids.reserve(size_t(count));
+        m_rows.cells.reserve(size_t(count) * size_t(m_rows.columns));
+        for (int r = 0; r < count; ++r) {
+            m_rows.ids.push_back(QByteArray(PQgetvalue(rows.get(), r, 0)).toLongLong());
+            for (int c = 1; c < columnCount; ++c)
+                m_rows.cells.push_back(cellAt(rows.get(), r, c, m_rows.texts.get()));
+        }
     }
 
     const QStringList& fields() const override { return m_fields; }
     const std::vector<bool>& numericFields() const override { return m_numeric; }
-    std::deque<StoredRow> takeRows() override { return std::move(m_rows); }
+    RowSet takeRows() override { return std::move(m_rows); }
 
     StoredRow insert(const std::vector<QVariant>& values) override {
         // Only the columns given: the others keep the defaults the table has for them.
@@ -355,7 +375,7 @@ private:
     QString m_columns; // id and the fields, as the statements list them
     QStringList m_fields;
     std::vector<bool> m_numeric;
-    std::deque<StoredRow> m_rows;
+    RowSet m_rows;
     // Statements by the columns they set.
     std::map<std::vector<int>, QByteArray> m_inserts;
     std::map<std::vector<int>, QByteArray> m_updates;

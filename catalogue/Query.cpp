@@ -25,7 +25,7 @@ Query::Query(Connection* connection, QObject* parent) : QObject(parent), m_conne
     // Every change of the rows is announced as a change of the layout.
     connect(this, &Query::layoutChanged, this, [this] {
         m_locateField = -1;
-        m_locateTexts = QStringList();
+        m_locateHashes = std::vector<quint32>();
     });
 }
 
@@ -71,7 +71,12 @@ void Query::open() {
         throw DatabaseError(QStringLiteral("'%1' tablosu açılamadı: %2").arg(m_table, e.message()));
     }
 
-    m_rows = source->takeRows();
+    RowSet rows = source->takeRows();
+    m_rows.clear();
+    for (size_t i = 0; i < rows.ids.size(); ++i)
+        m_rows.push_back(Row{rows.ids[i], i * size_t(rows.columns)});
+    m_cells = std::move(rows.cells);
+    m_texts = std::move(rows.texts);
     m_fields = source->fields();
     m_numeric = source->numericFields();
     m_source = std::move(source);
@@ -91,6 +96,8 @@ void Query::close() {
     m_source.reset();
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_cells = std::vector<Cell>();
+    m_texts.reset();
     m_buffer.clear();
     m_current = -1;
     m_eof = m_bof = true;
@@ -198,15 +205,39 @@ QStringList Query::readToEnd(const QString& field) {
     if (m_eof || m_current < 0) return texts;
     texts.reserve(int(m_rows.size()) - m_current);
     for (int i = m_current; i < int(m_rows.size()); ++i)
-        texts.append(valueText(m_rows[i].values[f]));
-    moveCursor(int(m_rows.size()) - 1, true, m_bof && m_rows.size() == 1);
+        texts.append(cellText(cell(i, f)));
+    moveToEnd();
     return texts;
+}
+
+std::vector<Utf8Text> Query::textsToEnd(const QString& field) {
+    requireOpen();
+    checkBrowseMode();
+    const int f = fieldIndex(field);
+    requireField(f, field);
+    std::vector<Utf8Text> texts;
+    if (m_eof || m_current < 0) return texts;
+    texts.reserve(m_rows.size() - size_t(m_current));
+    for (int i = m_current; i < int(m_rows.size()); ++i) {
+        const Cell& c = cell(i, f);
+        if (c.type == Cell::Type::Text)
+            texts.push_back(c.utf8());
+        else if (c.type == Cell::Type::Null)
+            texts.emplace_back();
+        else
+            texts.push_back(m_texts->add(QStringView(cellText(c))));
+    }
+    return texts;
+}
+
+void Query::moveToEnd() {
+    if (m_eof || m_current < 0) return;
+    moveCursor(int(m_rows.size()) - 1, true, m_bof && m_rows.size() == 1);
 }
 
 void Query::passToEnd() {
     first();
-    if (m_eof || m_current < 0) return;
-    moveCursor(int(m_rows.size()) - 1, true, m_bof && m_rows.size() == 1);
+    moveToEnd();
 }
 
 bool Query::holdsWhatIsStored() const {
@@ -221,14 +252,18 @@ bool Query::locate(const QString& field, const QString& value) {
     const int f = fieldIndex(field);
     requireField(f, field);
     if (m_locateField != f) {
-        m_locateTexts.clear();
-        m_locateTexts.reserve(qsizetype(m_rows.size()));
-        for (const auto& row : m_rows)
-            m_locateTexts.append(valueText(row.values[f]));
+        m_locateHashes.clear();
+        m_locateHashes.reserve(m_rows.size());
+        for (int i = 0; i < int(m_rows.size()); ++i) {
+            const Cell& c = cell(i, f);
+            m_locateHashes.push_back(c.type == Cell::Type::Text ? foldedHash(c.utf8())
+                                                                : foldedHash(QStringView(cellText(c))));
+        }
         m_locateField = f;
     }
-    for (int i = 0; i < int(m_locateTexts.size()); ++i) {
-        if (equalsIgnoringCase(m_locateTexts[i], value)) {
+    const quint32 wanted = foldedHash(QStringView(value));
+    for (int i = 0; i < int(m_locateHashes.size()); ++i) {
+        if (m_locateHashes[size_t(i)] == wanted && equalsIgnoringCase(cellText(cell(i, f)), value)) {
             m_current = i;
             m_eof = m_bof = false;
             // Shown again even when it was current: the price field may have been overwritten.
@@ -256,12 +291,31 @@ QVariant Query::fieldValue(const QString& name) const {
     requireField(f, name);
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return m_buffer[f];
     if (m_current < 0) return {};
-    return m_rows[m_current].values[f];
+    return value(m_current, f);
 }
 
 QString Query::fieldText(const QString& name) const {
     const QVariant v = fieldValue(name);
     return valueText(v);
+}
+
+QString Query::cellText(const Cell& c) const {
+    return c.type == Cell::Type::Text ? c.utf8().toString() : valueText(cellValue(c));
+}
+
+StoredRow Query::storedRow(int row) const {
+    StoredRow stored{m_rows[size_t(row)].id, {}};
+    stored.values.reserve(size_t(m_fields.size()));
+    for (int i = 0; i < m_fields.size(); ++i)
+        stored.values.push_back(value(row, i));
+    return stored;
+}
+
+void Query::store(int row, const StoredRow& stored) {
+    Row& r = m_rows[size_t(row)];
+    r.id = stored.id;
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_cells[r.first + size_t(i)] = cellOf(stored.values[size_t(i)], *m_texts);
 }
 
 QString Query::valueText(const QVariant& value) {
@@ -279,7 +333,7 @@ QString Query::displayText(int row, const QString& field) const {
     if (f < 0 || row < 0 || row >= rowCount()) return {};
     const bool pending =
         (m_state == DataSetState::Edit || m_state == DataSetState::Insert) && row == m_current;
-    return valueText(pending ? m_buffer[f] : m_rows[row].values[f]);
+    return pending ? valueText(m_buffer[f]) : cellText(cell(row, f));
 }
 
 void Query::setFieldValue(const QString& name, const QVariant& value) {
@@ -299,9 +353,9 @@ void Query::insert() {
     checkBrowseMode();
     const int at = m_current < 0 ? 0 : m_current;
     m_beforeInsert = m_current;
-    Row row;
-    row.values.resize(m_fields.size());
-    m_rows.insert(m_rows.begin() + at, std::move(row));
+    // The new row's cells, NULL until it is posted.
+    m_rows.insert(m_rows.begin() + at, Row{0, m_cells.size()});
+    m_cells.resize(m_cells.size() + size_t(m_fields.size()));
     m_buffer.assign(m_fields.size(), QVariant());
     m_current = at;
     m_eof = m_bof = false;
@@ -318,7 +372,7 @@ void Query::edit() {
         insert();
         return;
     }
-    m_buffer = m_rows[m_current].values;
+    m_buffer = storedRow(m_current).values;
     m_modified = false;
     setState(DataSetState::Edit);
     Q_EMIT recordChanged();
@@ -344,13 +398,13 @@ void Query::insertRow() {
     for (int i = 0; i < m_fields.size(); ++i)
         values[i] = storedValue(m_buffer[i], m_numeric[i]);
     m_writtenSinceRead = true;
-    Row stored = m_source->insert(values);
+    StoredRow stored = m_source->insert(values);
     if (stored.values.size() != size_t(m_fields.size())) stored.values = m_buffer;
-    m_rows[m_current] = std::move(stored);
+    store(m_current, stored);
 }
 
 void Query::updateRow() {
-    Row& row = m_rows[m_current];
+    const StoredRow row = storedRow(m_current);
     std::vector<std::pair<int, QVariant>> changes;
     for (int i = 0; i < m_fields.size(); ++i) {
         const QVariant v = storedValue(m_buffer[i], m_numeric[i]);
@@ -358,10 +412,10 @@ void Query::updateRow() {
     }
     if (changes.empty()) return;
     m_writtenSinceRead = true;
-    Row stored;
+    StoredRow stored;
     if (m_source->update(row, changes, stored) == EngineTable::Outcome::Conflict)
         throw changedElsewhere(m_table);
-    if (stored.values.size() == size_t(m_fields.size())) row = std::move(stored);
+    if (stored.values.size() == size_t(m_fields.size())) store(m_current, stored);
 }
 
 void Query::post() {
@@ -418,7 +472,7 @@ void Query::deleteRecord() {
     if (m_rows.empty())
         throw DatabaseError(QStringLiteral("'%1' tablosunda silinecek kayıt yok").arg(m_table));
     m_writtenSinceRead = true;
-    if (m_source->remove(m_rows[m_current]) == EngineTable::Outcome::Conflict)
+    if (m_source->remove(storedRow(m_current)) == EngineTable::Outcome::Conflict)
         throw changedElsewhere(m_table);
 
     m_buffer.clear();

@@ -56,8 +56,15 @@ public:
     // The display texts of one field from the current row to the last, leaving the query at its
     // end with the last row current: what a loop of reads and next() gives, in one pass.
     QStringList readToEnd(const QString& field);
+    // The same texts as UTF-8, kept in texts() (non-text values are written there as they are
+    // shown), without moving: a list of 100,000 models that copies no text.
+    std::vector<Utf8Text> textsToEnd(const QString& field);
+    // Leaves the query as readToEnd leaves it, without the texts.
+    void moveToEnd();
     // Leaves the query from its first row as readToEnd leaves it, without the texts.
     void passToEnd();
+    // Where the rows keep their texts; lists made of them keep it alive.
+    const SharedTextStore& texts() const { return m_texts; }
 
     // True while the rows held are what reading the table again would give: nothing was written
     // through this query since it was opened, and the engine can tell that no other connection
@@ -113,7 +120,11 @@ Q_SIGNALS:
     void edgesChanged();
 
 private:
-    using Row = StoredRow;
+    // A held row: its identity and where its cells begin in m_cells (one cell a field).
+    struct Row {
+        qint64 id = 0;
+        size_t first = 0;
+    };
 
     void requireOpen() const;
     void requireField(int index, const QString& name) const;
@@ -121,6 +132,12 @@ private:
     void moveCursor(int index, bool eof, bool bof);
     void insertRow();
     void updateRow();
+    const Cell& cell(int row, int field) const { return m_cells[m_rows[size_t(row)].first + size_t(field)]; }
+    QVariant value(int row, int field) const { return cellValue(cell(row, field)); }
+    QString cellText(const Cell& cell) const;
+    StoredRow storedRow(int row) const;
+    // Puts a row as the engine gave it back into the cells of row.
+    void store(int row, const StoredRow& stored);
 
     Connection* m_connection;
     QString m_table;
@@ -128,6 +145,10 @@ private:
     std::vector<bool> m_numeric;
     // Emptying a category deletes the first row again and again: a deque drops it in constant time.
     std::deque<Row> m_rows;
+    // The values of every row, a row's side by side; an edited row is rewritten in place, a new
+    // one is appended. Texts live in m_texts, which only grows until the query closes.
+    std::vector<Cell> m_cells;
+    SharedTextStore m_texts;
     DataSetState m_state = DataSetState::Inactive;
     int m_current = -1;
     bool m_eof = true;
@@ -144,10 +165,11 @@ private:
     bool m_writtenSinceRead = false;
     int m_controlsDisabled = 0;
     bool m_changedQuietly = false;
-    // The display texts of the field last located in, row by row, sharing the rows' strings: a
-    // pick scans one flat array instead of 100,000 records. Emptied whenever the rows change.
+    // For the field last located in, a hash of each row's text with letter case folded: a pick
+    // scans one flat array and compares texts only where the hashes agree. Emptied whenever the
+    // rows change.
     int m_locateField = -1;
-    QStringList m_locateTexts;
+    std::vector<quint32> m_locateHashes;
 };
 
 } // namespace teklifo

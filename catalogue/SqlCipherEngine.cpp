@@ -35,6 +35,35 @@ void execOn(sqlite3* db, const char* sql) {
     }
 }
 
+// A value of the current row: its text or bytes kept in texts, or, without texts, pointing into
+// the statement until it steps on.
+Cell cellAt(sqlite3_stmt* stmt, int column, TextStore* texts) {
+    Cell cell;
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        cell.type = Cell::Type::Integer;
+        cell.integer = sqlite3_column_int64(stmt, column);
+        break;
+    case SQLITE_FLOAT:
+        cell.type = Cell::Type::Real;
+        cell.real = sqlite3_column_double(stmt, column);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const bool text = sqlite3_column_type(stmt, column) == SQLITE_TEXT;
+        const auto* data = text ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))
+                                : static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        const Utf8Text bytes{data, sqlite3_column_bytes(stmt, column)};
+        cell = Cell::text(texts ? texts->add(bytes.bytes()) : bytes,
+                          text ? Cell::Type::Text : Cell::Type::Bytes);
+        break;
+    }
+    default:
+        break;
+    }
+    return cell;
+}
+
 // A prepared statement, finalized with its owner. Using the handle after the connection closed
 // is safe: sqlite3_close_v2 keeps it until the last statement goes.
 class Prepared {
@@ -106,23 +135,7 @@ public:
         sqlite3_clear_bindings(m_stmt);
     }
 
-    QVariant column(int column) const {
-        switch (sqlite3_column_type(m_stmt, column)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(m_stmt, column));
-        case SQLITE_TEXT:
-            return QVariant(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
-                                  sqlite3_column_bytes(m_stmt, column)));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
-                                       sqlite3_column_bytes(m_stmt, column)));
-        default:
-            return QVariant();
-        }
-    }
+    QVariant column(int column) const { return cellValue(cellAt(m_stmt, column, nullptr)); }
 
 private:
     sqlite3* m_db;
@@ -161,12 +174,15 @@ public:
         const int columns = sqlite3_column_count(st.get());
         for (int c = 1; c < columns; ++c)
             m_fields << QString::fromUtf8(sqlite3_column_name(st.get(), c));
+        m_rows.columns = columns - 1;
+        TextStore& texts = *m_rows.texts;
+        sqlite3_stmt* raw = st.get();
+        // Texts go into the store as the file holds them, UTF-8: no conversion, no allocation
+        // a row.
         while (st.step()) {
-            StoredRow& row = m_rows.emplace_back();
-            row.id = sqlite3_column_int64(st.get(), 0);
-            row.values.reserve(columns - 1);
+            m_rows.ids.push_back(sqlite3_column_int64(raw, 0));
             for (int c = 1; c < columns; ++c)
-                row.values.push_back(st.column(c));
+                m_rows.cells.push_back(cellAt(raw, c, &texts));
         }
         // A column without a declared type is numeric only when it is the price.
         Prepared info(db, QStringLiteral("PRAGMA table_info(%1)").arg(m_table));
@@ -184,7 +200,7 @@ public:
 
     const QStringList& fields() const override { return m_fields; }
     const std::vector<bool>& numericFields() const override { return m_numeric; }
-    std::deque<StoredRow> takeRows() override { return std::move(m_rows); }
+    RowSet takeRows() override { return std::move(m_rows); }
 
     StoredRow insert(const std::vector<QVariant>& values) override {
         QStringList columns;
@@ -273,7 +289,7 @@ private:
     QString m_table; // quoted
     QStringList m_fields;
     std::vector<bool> m_numeric;
-    std::deque<StoredRow> m_rows;
+    RowSet m_rows;
     std::unique_ptr<Prepared> m_delete;
 };
 

@@ -9,12 +9,12 @@
 #include "toolkit/Controls.h"
 #include "toolkit/ValidatedEdit.h"
 
+#include "toolkit/TextListModel.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QStringListModel>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -358,7 +358,7 @@ TEST_F(Quotation, TypeAheadAndPicksFollowChangedListsAndRows) {
     ASSERT_EQ(combo(3)->currentText(), "kingston");
 
     // A refilled list (as on the return from the catalogue editor) is what type-ahead searches.
-    qobject_cast<QStringListModel*>(combo(3)->model())->setStringList({"Kara", "Kingston", "Kiwi"});
+    qobject_cast<TextListModel*>(combo(3)->model())->setStrings({"Kara", "Kingston", "Kiwi"});
     clickCancel(3);
     key(Qt::Key_A, Qt::ControlModifier);
     keys("ki");

@@ -38,6 +38,28 @@ bool equalsIgnoringCase(QStringView a, QStringView b) {
     return true;
 }
 
+// FNV-1a over the folded UTF-16 units.
+constexpr quint32 HashBasis = 2166136261u;
+constexpr quint32 HashPrime = 16777619u;
+
+quint32 foldedHash(QStringView text) {
+    quint32 h = HashBasis;
+    for (const QChar ch : text)
+        h = (h ^ foldChar(ch.unicode())) * HashPrime;
+    return h;
+}
+
+quint32 foldedHash(Utf8Text text) {
+    quint32 h = HashBasis;
+    for (qsizetype i = 0; i < text.size; ++i) {
+        const auto byte = static_cast<unsigned char>(text.data[i]);
+        // Beyond ASCII the text is decoded first, so both forms hash the same UTF-16 units.
+        if (byte >= 0x80) return foldedHash(QStringView(text.toString()));
+        h = (h ^ foldChar(byte)) * HashPrime;
+    }
+    return h;
+}
+
 bool startsWithIgnoringCase(QStringView text, QStringView prefix) {
     return text.size() >= prefix.size() && equalsIgnoringCase(text.first(prefix.size()), prefix);
 }
@@ -286,23 +308,48 @@ void appendKey(QStringView text, std::vector<unsigned char>& keys, bool composed
         putWeight(out, w);
 }
 
-} // namespace
-
-QStringList sortedTurkish(QStringList texts) {
-    // All keys in one buffer: a list of 100,000 models sorts without 100,000 allocations or a
-    // call per character.
-    const qsizetype n = texts.size();
-    std::vector<qsizetype> start(n + 1);
-    std::vector<unsigned char> keys;
-    qsizetype characters = 0;
-    for (const QString& text : std::as_const(texts))
-        characters += text.size();
-    keys.reserve(size_t(2 * characters + 8 * n));
-    for (qsizetype i = 0; i < n; ++i) {
-        appendKey(texts[i], keys);
-        start[i + 1] = qsizetype(keys.size());
+// The key of a text kept as UTF-8. Characters with one plain weight (ASCII letters, digits,
+// punctuation, the Turkish letters) are weighed straight from their bytes; any other text is
+// decoded and weighed as above.
+void appendKey(Utf8Text text, std::vector<unsigned char>& keys) {
+    const quint16* simple = simpleTable();
+    const size_t begin = keys.size();
+    keys.resize(begin + 2 * size_t(text.size));
+    unsigned char* out = keys.data() + begin;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data);
+    const auto* end = s + text.size;
+    while (s < end) {
+        char16_t c = *s;
+        if (c < 0x80) {
+            ++s;
+        } else if ((c & 0xe0) == 0xc0 && s + 1 < end && (s[1] & 0xc0) == 0x80) {
+            c = char16_t(((c & 0x1f) << 6) | (s[1] & 0x3f));
+            s += 2;
+            if (c < 0x80) c = 0; // an overlong form: decoded below as UTF-8 decodes it
+        } else {
+            c = 0;
+        }
+        if (c == 0 || c >= TableSize || !simple[c]) {
+            keys.resize(begin);
+            appendKey(QStringView(text.toString()), keys);
+            return;
+        }
+        putWeight(out, simple[c]);
     }
-    std::vector<qsizetype> order(n);
+    keys.resize(size_t(out - keys.data()));
+}
+
+// The order that sorts n texts by their keys, equal keys in their original order. The keys
+// sit in one buffer: a list of 100,000 models sorts without 100,000 allocations.
+template <typename KeyOf> std::vector<qsizetype> sortedOrder(qsizetype n, size_t reserve, KeyOf keyOf) {
+    std::vector<qsizetype> start(size_t(n) + 1);
+    std::vector<unsigned char> keys;
+    keys.reserve(reserve);
+    for (qsizetype i = 0; i < n; ++i) {
+        keyOf(i, keys);
+        start[size_t(i) + 1] = qsizetype(keys.size());
+    }
+    std::vector<qsizetype> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         const qsizetype la = start[a + 1] - start[a];
@@ -310,11 +357,40 @@ QStringList sortedTurkish(QStringList texts) {
         const int c = std::memcmp(keys.data() + start[a], keys.data() + start[b], size_t(std::min(la, lb)));
         return c < 0 || (c == 0 && la < lb);
     });
+    return order;
+}
+
+} // namespace
+
+QStringList sortedTurkish(QStringList texts) {
+    const qsizetype n = texts.size();
+    qsizetype characters = 0;
+    for (const QString& text : std::as_const(texts))
+        characters += text.size();
+    const std::vector<qsizetype> order =
+        sortedOrder(n, size_t(2 * characters + 8 * n),
+                    [&](qsizetype i, std::vector<unsigned char>& keys) { appendKey(texts[i], keys); });
     QStringList sorted;
     sorted.reserve(n);
     for (qsizetype i : order)
         sorted.append(std::move(texts[i]));
     return sorted;
+}
+
+void sortTurkish(std::vector<Utf8Text>& texts) {
+    const qsizetype n = qsizetype(texts.size());
+    qsizetype bytes = 0;
+    for (const Utf8Text& text : texts)
+        bytes += text.size;
+    const std::vector<qsizetype> order =
+        sortedOrder(n, size_t(2 * bytes + 8 * n), [&](qsizetype i, std::vector<unsigned char>& keys) {
+            appendKey(texts[size_t(i)], keys);
+        });
+    std::vector<Utf8Text> sorted;
+    sorted.reserve(texts.size());
+    for (qsizetype i : order)
+        sorted.push_back(texts[size_t(i)]);
+    texts = std::move(sorted);
 }
 
 } // namespace teklifo

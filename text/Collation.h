@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <vector>
+
+#include "text/TextStore.h"
 
 namespace teklifo {
 
@@ -13,6 +16,11 @@ QString foldCase(QStringView text);
 // True when both texts are equal ignoring letter case.
 bool equalsIgnoringCase(QStringView a, QStringView b);
 
+// A hash of the text with letter case folded: texts equal ignoring case hash alike, whether
+// kept as UTF-16 or as UTF-8.
+quint32 foldedHash(QStringView text);
+quint32 foldedHash(Utf8Text text);
+
 // True when text begins with prefix ignoring letter case.
 bool startsWithIgnoringCase(QStringView text, QStringView prefix);
 
@@ -20,5 +28,6 @@ bool startsWithIgnoringCase(QStringView text, QStringView prefix);
 // m n o ö p r s ş t u ü v y z; blanks and punctuation before digits, digits before letters);
 // equal texts keep their order.
 QStringList sortedTurkish(QStringList texts);
+void sortTurkish(std::vector<Utf8Text>& texts);
 
 } // namespace teklifo

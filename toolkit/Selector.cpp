@@ -1,10 +1,10 @@
 #include "toolkit/Selector.h"
 
 #include "text/Collation.h"
+#include "toolkit/TextListModel.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QStringListModel>
 #include <algorithm>
 #include <cstdlib>
 
@@ -32,7 +32,7 @@ quint64 headMask(qsizetype length) {
 Selector::Selector(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    setModel(new QStringListModel(this));
+    setModel(new TextListModel(this));
     // The stock completion picks a different entry and pops up a list of its own.
     setCompleter(nullptr);
     // Nor does finishing the edit pick the entry the text happens to equal.
@@ -101,29 +101,45 @@ void Selector::watchModel() const {
 
 void Selector::releaseIndex() const {
     m_indexValid = false;
-    m_texts = QStringList();
+    m_entries = nullptr;
+    m_copies = std::vector<Utf8Text>();
+    m_copyStore.reset();
     m_heads = std::vector<quint64>();
 }
 
 void Selector::buildIndex() const {
-    if (auto* strings = qobject_cast<QStringListModel*>(model());
-        strings && modelColumn() == 0 && !rootModelIndex().isValid()) {
-        m_texts = strings->stringList(); // shared with the model, not copied
+    if (auto* list = qobject_cast<TextListModel*>(model());
+        list && modelColumn() == 0 && !rootModelIndex().isValid()) {
+        m_entries = &list->texts(); // the model's own entries, not copied
     } else {
-        m_texts.clear();
+        m_copyStore = std::make_shared<TextStore>();
         for (int i = 0; i < count(); ++i)
-            m_texts.append(itemText(i));
+            m_copies.push_back(m_copyStore->add(QStringView(itemText(i))));
+        m_entries = &m_copies;
     }
-    // The beginnings of all entries are folded in one go rather than one string at a time.
-    QString heads(m_texts.size() * HeadLength, QChar(0));
-    for (qsizetype i = 0; i < m_texts.size(); ++i) {
-        const QString& text = m_texts[i];
-        std::copy_n(text.constData(), std::min(text.size(), HeadLength), heads.data() + i * HeadLength);
+    const std::vector<Utf8Text>& entries = *m_entries;
+    // The beginnings of all entries are decoded and folded in one go rather than one string at a
+    // time; four characters never take more than sixteen bytes.
+    QString heads(qsizetype(entries.size()) * HeadLength, QChar(0));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Utf8Text& text = entries[i];
+        QChar* out = heads.data() + qsizetype(i) * HeadLength;
+        const qsizetype bytes = std::min<qsizetype>(text.size, 4 * HeadLength);
+        bool ascii = true;
+        for (qsizetype b = 0; b < std::min(bytes, HeadLength) && ascii; ++b)
+            ascii = static_cast<unsigned char>(text.data[b]) < 0x80;
+        if (ascii) {
+            for (qsizetype b = 0; b < std::min(bytes, HeadLength); ++b)
+                out[b] = QChar(char16_t(text.data[b]));
+        } else {
+            const QString decoded = QString::fromUtf8(text.data, bytes);
+            std::copy_n(decoded.constData(), std::min(decoded.size(), HeadLength), out);
+        }
     }
     const QString folded = foldCase(heads);
-    m_heads.resize(size_t(m_texts.size()));
-    for (qsizetype i = 0; i < m_texts.size(); ++i)
-        m_heads[size_t(i)] = packHead(QStringView(folded).sliced(i * HeadLength, HeadLength));
+    m_heads.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        m_heads[i] = packHead(QStringView(folded).sliced(qsizetype(i) * HeadLength, HeadLength));
     m_indexValid = true;
 }
 
@@ -135,7 +151,9 @@ int Selector::findPrefix(QStringView prefix) const {
     const quint64 wanted = packHead(foldCase(prefix.first(std::min(prefix.size(), HeadLength))));
     const qsizetype n = qsizetype(m_heads.size());
     for (qsizetype i = 0; i < n; ++i) {
-        if ((m_heads[i] & mask) == wanted && startsWithIgnoringCase(m_texts[i], prefix)) return int(i);
+        if ((m_heads[i] & mask) == wanted &&
+            startsWithIgnoringCase(QStringView((*m_entries)[size_t(i)].toString()), prefix))
+            return int(i);
     }
     return -1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/TextStore.h"
 #include <QComboBox>
 #include <QPointer>
 #include <QStringList>
@@ -44,10 +45,13 @@ private:
     void buildIndex() const;
     void releaseIndex() const;
 
-    // Built on the first keystroke after the list changed: the entries' texts and the first four
-    // letter-case-folded characters of each packed into one number, so a keystroke scans a flat
-    // array and compares whole texts only where those characters agree.
-    mutable QStringList m_texts;
+    // Built on the first keystroke after the list changed: the entries (the model's own, or copies
+    // for a model of another kind) and the first four letter-case-folded characters of each
+    // packed into one number, so a keystroke scans a flat array and compares whole texts only
+    // where those characters agree.
+    mutable const std::vector<Utf8Text>* m_entries = nullptr;
+    mutable std::vector<Utf8Text> m_copies;
+    mutable SharedTextStore m_copyStore;
     mutable std::vector<quint64> m_heads;
     mutable bool m_indexValid = false;
     mutable QPointer<QAbstractItemModel> m_watched;
