@@ -33,6 +33,8 @@ static QLabel* makeLabel(QWidget* parent, const QString& name, const QString& te
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), m_catalogue(new Catalogue(this)) {
+    // The catalogue is read on a thread of its own while the window is built.
+    m_catalogue->readAhead(allPositions());
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Teklifo 2.7"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -290,9 +292,10 @@ void TForm1::setTabOrder() {
 // --- start-up
 
 void TForm1::FormCreate() {
-    for (Query* query : queries())
-        query->open();
-    FillComboBoxes();
+    std::array<ModelList, CategoryCount> sorted;
+    openAndSort(allPositions(), sorted);
+    for (const PartCategory& c : Categories)
+        FillComboBox(c.position, std::move(sorted[c.position - 1]));
     for (DBEdit* edit : m_dbEdit)
         edit->setText(QStringLiteral("0"));
     DBEdit20->setText(QStringLiteral("0"));
@@ -305,18 +308,45 @@ void TForm1::FillComboBoxes() {
         FillComboBox(c.position);
 }
 
-void TForm1::FillComboBox(int position) {
+std::vector<int> TForm1::allPositions() {
+    std::vector<int> positions;
+    for (const PartCategory& c : Categories)
+        positions.push_back(c.position);
+    return positions;
+}
+
+// Opens the queries in turn, their tables read ahead on the connection's thread; each list is
+// sorted while the next table is read. A query without a model column is left to FillComboBox,
+// which says so in its turn.
+void TForm1::openAndSort(const std::vector<int>& positions, std::array<ModelList, CategoryCount>& sorted) {
+    for (int position : positions) {
+        Query* query = Tablo(position);
+        query->open();
+        if (query->fieldIndex(QStringLiteral("PARCA")) < 0) continue;
+        std::vector<Utf8Text> texts = query->textsToEnd(QStringLiteral("PARCA"));
+        sortTurkish(texts);
+        sorted[position - 1] = std::move(texts);
+    }
+}
+
+void TForm1::FillComboBox(int position, ModelList sorted) {
     QComboBox* combo = m_comboBox[position - 1];
     Query* query = Tablo(position);
-    std::vector<Utf8Text> texts = query->textsToEnd(QStringLiteral("PARCA"));
+    if (!sorted) {
+        sorted = query->textsToEnd(QStringLiteral("PARCA"));
+        sortTurkish(*sorted);
+    }
+    std::vector<Utf8Text> texts = std::move(*sorted);
     query->moveToEnd();
     auto* model = qobject_cast<TextListModel*>(combo->model());
     // Entries already listed stay; the list is always in alphabetical order. The entries point
     // into the query's texts, which the list keeps.
     std::vector<SharedTextStore> stores = model->stores();
     stores.push_back(query->texts());
-    texts.insert(texts.begin(), model->texts().begin(), model->texts().end());
-    sortTurkish(texts);
+    if (!model->texts().empty()) {
+        texts.insert(texts.begin(), model->texts().begin(), model->texts().end());
+        sortTurkish(texts);
+    }
     const QString text = combo->currentText();
     const QSignalBlocker block(combo);
     model->setTexts(std::move(texts), std::move(stores));

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -46,7 +48,12 @@ public:
     void FormCreate();
     void FormShow();
     void FillComboBoxes();
-    void FillComboBox(int position);
+    // The models of the query from its current row, sorted; given them, the list doesn't sort
+    // again.
+    using ModelList = std::optional<std::vector<Utf8Text>>;
+    void FillComboBox(int position, ModelList sorted = std::nullopt);
+    static std::vector<int> allPositions();
+    void openAndSort(const std::vector<int>& positions, std::array<ModelList, CategoryCount>& sorted);
 
     // --- component selection
     void ComboBoxClick(int position); // ComboBox1Click … ComboBox19Click

@@ -178,11 +178,15 @@ void TForm1::BitBtn1Click() {
         const QSignalBlocker block(combo);
         combo->clear();
     }
+    std::vector<int> positions;
     for (const PartCategory& c : Categories)
-        if (reread[c.position - 1]) Tablo(c.position)->open();
+        if (reread[c.position - 1]) positions.push_back(c.position);
+    m_catalogue->readAhead(positions);
+    std::array<ModelList, CategoryCount> sorted;
+    openAndSort(positions, sorted);
     for (const PartCategory& c : Categories) {
         if (reread[c.position - 1])
-            FillComboBox(c.position);
+            FillComboBox(c.position, std::move(sorted[c.position - 1]));
         else
             Tablo(c.position)->passToEnd();
     }

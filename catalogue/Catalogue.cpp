@@ -29,6 +29,14 @@ Catalogue::~Catalogue() {
     m_queries.fill(nullptr);
 }
 
+void Catalogue::readAhead(const std::vector<int>& positions) {
+    if (positions.empty()) return;
+    QStringList tables;
+    for (int position : positions)
+        tables << m_queries[position - 1]->tableName();
+    m_connection.readAhead(tables);
+}
+
 void Catalogue::createTables(const Connection& connection) {
     for (const PartCategory& c : Categories)
         connection.engine().createCategoryTable(QString::fromLatin1(c.table));

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <array>
+#include <vector>
 
 namespace teklifo {
 
@@ -24,6 +25,10 @@ public:
     Query* query(int position) const { return m_queries[position - 1]; }
     DataSource* dataSource(int position) const { return m_dataSources[position - 1]; }
     const std::array<Query*, CategoryCount>& queries() const { return m_queries; }
+
+    // Starts reading the tables of these categories on the connection's thread; their queries'
+    // open() takes them.
+    void readAhead(const std::vector<int>& positions);
 
     // The tables of a new catalogue, one per category with its model and price columns.
     static void createTables(const Connection& connection);

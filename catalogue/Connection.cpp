@@ -65,19 +65,52 @@ QString Connection::catalogueServer() {
     return server;
 }
 
+static std::unique_ptr<Engine> connectEngine(const QString& dataSource, const QString& password) {
+    const QString server = Connection::catalogueServer();
+    return server.isEmpty() ? openSqlCipherCatalogue(dataSource, password) : openPgCatalogue(server);
+}
+
 void Connection::open() {
     if (connected()) return;
     // A connection that was lost is dropped first; tables opened on it keep what they need.
     m_engine.reset();
-    const QString server = catalogueServer();
-    m_engine = server.isEmpty() ? openSqlCipherCatalogue(dataSource(), password()) : openPgCatalogue(server);
+    m_engine = connectEngine(dataSource(), password());
 }
 
 void Connection::close() {
+    settle();
+    m_readAhead.reset();
     m_engine.reset();
 }
 
+void Connection::readAhead(const QStringList& tables) {
+    settle();
+    m_readAhead.reset();
+    if (!connected()) m_engine.reset();
+    m_readAhead = std::make_unique<ReadAhead>(
+        m_engine.get(), [source = dataSource(), key = password()] { return connectEngine(source, key); },
+        tables);
+}
+
+std::optional<ReadAhead::Table> Connection::takeReadAhead(const QString& table) {
+    if (!m_readAhead) return std::nullopt;
+    std::optional<ReadAhead::Table> taken = m_readAhead->take(table);
+    adoptEngine();
+    return taken;
+}
+
+void Connection::adoptEngine() const {
+    if (m_readAhead && !m_engine) m_engine = m_readAhead->takeEngine();
+}
+
+void Connection::settle() const {
+    if (!m_readAhead) return;
+    m_readAhead->finish();
+    adoptEngine();
+}
+
 Engine& Connection::engine() const {
+    settle();
     if (!m_engine) throw DatabaseError(QStringLiteral("Veritabanı bağlantısı açık değil"));
     return *m_engine;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Engine.h"
+#include "catalogue/ReadAhead.h"
 
 #include <QString>
 #include <QVariant>
@@ -43,15 +44,34 @@ public:
     // refuses. A connection that was lost connects again.
     void open();
     void close();
-    bool connected() const { return m_engine && m_engine->connected(); }
+    bool connected() const {
+        settle();
+        return m_engine && m_engine->connected();
+    }
+
+    // Reads the tables on a thread of its own, connecting first when needed, while the caller
+    // goes on; each query's open() takes its table. Anything else done with the connection
+    // waits until the reading has ended.
+    void readAhead(const QStringList& tables);
+    // The table as read ahead (waiting for it), with the failure that met it; none when it is
+    // not read ahead.
+    std::optional<ReadAhead::Table> takeReadAhead(const QString& table);
 
     // Throws DatabaseError while not connected.
     Engine& engine() const;
     void exec(const QString& sql) const;
 
 private:
+    // Waits for a reading ahead to end and keeps the engine it connected.
+    void settle() const;
+    void adoptEngine() const;
+
     QString m_connectionString;
-    std::unique_ptr<Engine> m_engine;
+    // Mutable: a const look at the connection first waits for the reading ahead and takes over
+    // the engine it connected.
+    mutable std::unique_ptr<Engine> m_engine;
+    // After the engine, so its thread ends before the engine goes.
+    mutable std::unique_ptr<ReadAhead> m_readAhead;
 };
 
 // One prepared SQL statement of a connection.

@@ -58,15 +58,25 @@ void Query::setState(DataSetState state) {
 
 void Query::open() {
     if (isOpen()) return;
-    if (!m_connection->connected()) m_connection->open();
+    std::optional<ReadAhead::Table> ahead = m_connection->takeReadAhead(m_table);
+    if (ahead && ahead->connectFailure) std::rethrow_exception(ahead->connectFailure);
+    if (!ahead && !m_connection->connected()) m_connection->open();
 
     std::unique_ptr<EngineTable> source;
     try {
-        // The version is taken before the rows: a change committed while they are read counts.
-        m_readFrom = &m_connection->engine();
-        m_readVersion = m_connection->engine().dataVersion();
         m_writtenSinceRead = false;
-        source = m_connection->engine().openTable(m_table);
+        if (ahead) {
+            // Read on the connection's own thread while the caller went on.
+            m_readFrom = ahead->engine;
+            m_readVersion = ahead->version;
+            if (ahead->failure) std::rethrow_exception(ahead->failure);
+            source = std::move(ahead->table);
+        } else {
+            // The version is taken before the rows: a change committed while they are read counts.
+            m_readFrom = &m_connection->engine();
+            m_readVersion = m_connection->engine().dataVersion();
+            source = m_connection->engine().openTable(m_table);
+        }
     } catch (const DatabaseError& e) {
         throw DatabaseError(QStringLiteral("'%1' tablosu açılamadı: %2").arg(m_table, e.message()));
     }
