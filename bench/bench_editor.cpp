@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +104,8 @@ void pcHazirla(const QString& master, const QString& path) {
         runs[change].push_back(milliseconds([] { Form1()->BitBtn1->click(); }));
         if (Form1()->ComboBox(1)->count() != PerCategory) std::printf("the selectors were not refilled\n");
     }
-    // Its three parts, done by hand: letting the old rows and lists go, reading, listing.
+    // Its three parts, done by hand: letting the old rows and lists go; reading (on the
+    // connection's thread) with each list sorted while the next table is read; listing.
     std::vector<double> freeing, reading, listing;
     for (int run = 0; run < 5; ++run) {
         TForm1* form = Form1();
@@ -113,11 +115,15 @@ void pcHazirla(const QString& master, const QString& path) {
             for (int position = 1; position <= CategoryCount; ++position)
                 form->ComboBox(position)->clear();
         }));
-        reading.push_back(milliseconds([form] {
-            for (Query* query : form->queries())
-                query->open();
+        std::array<TForm1::ModelList, CategoryCount> sorted;
+        reading.push_back(milliseconds([form, &sorted] {
+            form->catalogue()->readAhead(TForm1::allPositions());
+            form->openAndSort(TForm1::allPositions(), sorted);
         }));
-        listing.push_back(milliseconds([form] { form->FillComboBoxes(); }));
+        listing.push_back(milliseconds([form, &sorted] {
+            for (int position = 1; position <= CategoryCount; ++position)
+                form->FillComboBox(position, std::move(sorted[position - 1]));
+        }));
     }
     shutDown();
     std::printf("\"Pc Hazırla\", 19 x %d models (target < 300 ms at 10,000)\n", PerCategory);
@@ -125,8 +131,8 @@ void pcHazirla(const QString& master, const QString& path) {
     report("  one price edited in the editor", runs[OnePrice]);
     report("  the file changed by another program (all read again)", runs[Elsewhere]);
     report("  of which letting the old rows and lists go", freeing);
-    report("  of which reading the tables", reading);
-    report("  of which sorting and listing", listing);
+    report("  of which reading the tables and sorting each list meanwhile", reading);
+    report("  of which listing", listing);
 }
 
 void gridPaint(const QString& path) {

@@ -1,6 +1,7 @@
 // Start-up of the program until its first idle pass, and its peak memory, on catalogues of
 // 19 × 0, 1,000, 10,000 and 100,000 models; beside it the floor: an empty Qt window until its
-// first idle, plus a bare read of the same rows with the SQLCipher C API.
+// first idle, plus a bare read of the same rows with the SQLCipher C API. The last column is the
+// program's own engine reading those rows on one thread, without a window.
 //
 // Run: bench_startup [RUNS]   (each measurement is a fresh process; medians are printed)
 #include "BenchSupport.h"
@@ -66,6 +67,23 @@ static int childRead(char** argv) {
     return 0;
 }
 
+// The program's own engine reading the same rows into its cells and text store, on one thread.
+static int childEngine(char** argv) {
+    QElapsedTimer clock;
+    clock.start();
+    QDir::setCurrent(QString::fromLocal8Bit(argv[3]));
+    Connection connection;
+    connection.open();
+    long rows = 0;
+    for (const PartCategory& c : Categories) {
+        auto table = connection.engine().openTable(QString::fromLatin1(c.table));
+        rows += long(table->takeRows().ids.size());
+    }
+    std::printf("%.6f %ld\n", clock.nsecsElapsed() / 1e9, bench::peakKiB());
+    std::fprintf(stderr, "%ld rows read\n", rows);
+    return 0;
+}
+
 struct Figure {
     double seconds;
     long kib;
@@ -98,14 +116,15 @@ int main(int argc, char** argv) {
         const std::string mode = argv[2];
         if (mode == "program") return childProgram(argc, argv);
         if (mode == "window") return bench::childWindow(argc, argv);
+        if (mode == "engine") return childEngine(argv);
         return childRead(argv);
     }
     QCoreApplication core(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const QString self = QCoreApplication::applicationFilePath();
 
-    std::printf("%-10s %12s %10s %12s %12s %10s %8s\n", "models", "start-up s", "peak MiB", "window s",
-                "read s", "floor s", "ratio");
+    std::printf("%-10s %12s %10s %12s %12s %10s %8s %10s\n", "models", "start-up s", "peak MiB", "window s",
+                "read s", "floor s", "ratio", "engine s");
     for (int perCategory : {0, 1000, 10000, 100000}) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Data.mdb"));
@@ -121,9 +140,11 @@ int main(int argc, char** argv) {
         const Figure program = median(self, {"--child", "program", dir.path()}, runs);
         const Figure window = median(self, {"--child", "window", dir.path()}, runs);
         const Figure read = median(self, {"--child", "read", dir.path()}, runs);
+        const Figure engine = median(self, {"--child", "engine", dir.path()}, runs);
         const double floor = window.seconds + read.seconds;
-        std::printf("19 x %-5d %12.3f %10.1f %12.3f %12.3f %10.3f %8.2f\n", perCategory, program.seconds,
-                    program.kib / 1024.0, window.seconds, read.seconds, floor, program.seconds / floor);
+        std::printf("19 x %-6d %11.3f %10.1f %12.3f %12.3f %10.3f %8.2f %10.3f\n", perCategory,
+                    program.seconds, program.kib / 1024.0, window.seconds, read.seconds, floor,
+                    program.seconds / floor, engine.seconds);
         std::fflush(stdout);
     }
     return 0;

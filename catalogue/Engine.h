@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/Errors.h"
+#include "text/LargeMemory.h"
 #include "text/TextStore.h"
 
 #include <QString>
@@ -69,10 +70,11 @@ Cell cellOf(const QVariant& value, TextStore& texts);
 
 // The rows of a table as read: their identities, and their values side by side, one run of
 // columns cells a row, with the texts in one store.
+using Cells = std::vector<Cell, LargeAllocator<Cell>>;
 struct RowSet {
     int columns = 0;
     std::vector<qint64> ids;
-    std::vector<Cell> cells;
+    Cells cells;
     SharedTextStore texts = std::make_shared<TextStore>();
 };
 

@@ -106,7 +106,7 @@ void Query::close() {
     m_source.reset();
     m_rows.clear();
     m_rows.shrink_to_fit();
-    m_cells = std::vector<Cell>();
+    m_cells = Cells();
     m_texts.reset();
     m_buffer.clear();
     m_current = -1;

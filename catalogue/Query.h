@@ -147,7 +147,7 @@ private:
     std::deque<Row> m_rows;
     // The values of every row, a row's side by side; an edited row is rewritten in place, a new
     // one is appended. Texts live in m_texts, which only grows until the query closes.
-    std::vector<Cell> m_cells;
+    Cells m_cells;
     SharedTextStore m_texts;
     DataSetState m_state = DataSetState::Inactive;
     int m_current = -1;

@@ -2,30 +2,6 @@
 
 namespace teklifo {
 
-namespace {
-
-// A thread starts with the register state of the thread that made it. Qt's start-up leaves the
-// upper halves of AVX-512's registers 16 to 31 in use, and while they are, every SSE instruction
-// after them pays a penalty: SQLCipher's key derivation and page decryption (SHA-1 and AES in
-// OpenSSL) ran at half speed. Zeroing them first gives the reading its full speed.
-void clearWideRegisters() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (!__builtin_cpu_supports("avx512f")) return;
-    asm volatile("vpxord %%zmm16, %%zmm16, %%zmm16\n\tvpxord %%zmm17, %%zmm17, %%zmm17\n\t"
-                 "vpxord %%zmm18, %%zmm18, %%zmm18\n\tvpxord %%zmm19, %%zmm19, %%zmm19\n\t"
-                 "vpxord %%zmm20, %%zmm20, %%zmm20\n\tvpxord %%zmm21, %%zmm21, %%zmm21\n\t"
-                 "vpxord %%zmm22, %%zmm22, %%zmm22\n\tvpxord %%zmm23, %%zmm23, %%zmm23\n\t"
-                 "vpxord %%zmm24, %%zmm24, %%zmm24\n\tvpxord %%zmm25, %%zmm25, %%zmm25\n\t"
-                 "vpxord %%zmm26, %%zmm26, %%zmm26\n\tvpxord %%zmm27, %%zmm27, %%zmm27\n\t"
-                 "vpxord %%zmm28, %%zmm28, %%zmm28\n\tvpxord %%zmm29, %%zmm29, %%zmm29\n\t"
-                 "vpxord %%zmm30, %%zmm30, %%zmm30\n\tvpxord %%zmm31, %%zmm31, %%zmm31\n\t"
-                 "vzeroupper" ::
-                     : "memory");
-#endif
-}
-
-} // namespace
-
 ReadAhead::ReadAhead(Engine* engine, Connect connect, const QStringList& tables) {
     for (const QString& name : tables)
         m_slots.push_back(Slot{name, false, false, {}});
@@ -41,7 +17,6 @@ void ReadAhead::finish() {
 }
 
 void ReadAhead::run(Engine* engine, const Connect& connect) {
-    clearWideRegisters();
     std::unique_ptr<Engine> made;
     std::exception_ptr connectFailure;
     if (!engine) {

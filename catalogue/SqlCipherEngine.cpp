@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <sqlite3.h>
 #ifdef Q_OS_LINUX
 #include <sys/vfs.h>
@@ -13,6 +14,27 @@ namespace {
 
 QString lastError(sqlite3* db) {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("bellek yetersiz");
+}
+
+// Qt's own code leaves the upper halves of AVX-512's registers 16 to 31 in use (a new thread
+// inherits them), and while they are, every SSE instruction after them pays a penalty:
+// SQLCipher's key derivation, page encryption and decryption (SHA-1 and AES in OpenSSL) ran at
+// half speed. Zeroing them before SQLCipher's work gives it its full speed; it costs a few
+// cycles.
+void clearWideRegisters() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (!__builtin_cpu_supports("avx512f")) return;
+    asm volatile("vpxord %%zmm16, %%zmm16, %%zmm16\n\tvpxord %%zmm17, %%zmm17, %%zmm17\n\t"
+                 "vpxord %%zmm18, %%zmm18, %%zmm18\n\tvpxord %%zmm19, %%zmm19, %%zmm19\n\t"
+                 "vpxord %%zmm20, %%zmm20, %%zmm20\n\tvpxord %%zmm21, %%zmm21, %%zmm21\n\t"
+                 "vpxord %%zmm22, %%zmm22, %%zmm22\n\tvpxord %%zmm23, %%zmm23, %%zmm23\n\t"
+                 "vpxord %%zmm24, %%zmm24, %%zmm24\n\tvpxord %%zmm25, %%zmm25, %%zmm25\n\t"
+                 "vpxord %%zmm26, %%zmm26, %%zmm26\n\tvpxord %%zmm27, %%zmm27, %%zmm27\n\t"
+                 "vpxord %%zmm28, %%zmm28, %%zmm28\n\tvpxord %%zmm29, %%zmm29, %%zmm29\n\t"
+                 "vpxord %%zmm30, %%zmm30, %%zmm30\n\tvpxord %%zmm31, %%zmm31, %%zmm31\n\t"
+                 "vzeroupper" ::
+                     : "memory");
+#endif
 }
 
 [[noreturn]] void fail(sqlite3* db) {
@@ -27,6 +49,7 @@ QString quoted(const QString& identifier) {
 }
 
 void execOn(sqlite3* db, const char* sql) {
+    clearWideRegisters();
     char* error = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const QString reason = error ? QString::fromUtf8(error) : lastError(db);
@@ -39,7 +62,7 @@ void execOn(sqlite3* db, const char* sql) {
 // the statement until it steps on.
 Cell cellAt(sqlite3_stmt* stmt, int column, TextStore* texts) {
     Cell cell;
-    switch (sqlite3_column_type(stmt, column)) {
+    switch (const int type = sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER:
         cell.type = Cell::Type::Integer;
         cell.integer = sqlite3_column_int64(stmt, column);
@@ -50,7 +73,7 @@ Cell cellAt(sqlite3_stmt* stmt, int column, TextStore* texts) {
         break;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
-        const bool text = sqlite3_column_type(stmt, column) == SQLITE_TEXT;
+        const bool text = type == SQLITE_TEXT;
         const auto* data = text ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))
                                 : static_cast<const char*>(sqlite3_column_blob(stmt, column));
         const Utf8Text bytes{data, sqlite3_column_bytes(stmt, column)};
@@ -118,6 +141,12 @@ public:
     }
 
     bool step() {
+        clearWideRegisters();
+        return nextRow();
+    }
+
+    // A step without clearing the registers first, for a loop over many rows that did so once.
+    bool nextRow() {
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
@@ -168,6 +197,8 @@ bool numericAffinity(const QString& declared) {
 
 // Rows are identified by their rowid; "SELECT rowid, *" keeps the table's own column order.
 class SqlCipherTable : public EngineTable {
+    static constexpr size_t SampleRows = 256;
+
 public:
     SqlCipherTable(sqlite3* db, const QString& table) : m_db(db), m_table(quoted(table)) {
         Prepared st(db, QStringLiteral("SELECT rowid, * FROM %1").arg(m_table));
@@ -177,12 +208,27 @@ public:
         m_rows.columns = columns - 1;
         TextStore& texts = *m_rows.texts;
         sqlite3_stmt* raw = st.get();
+        // Room for the rows at once: growing the arrays step by step copies them and touches
+        // twice the memory. The largest rowid is found without reading the table and is the row
+        // count unless rows were deleted; too much room is given back below.
+        const size_t expected = size_t(std::clamp<qint64>(largestRowid(), 0, 10'000'000));
+        m_rows.ids.reserve(expected);
+        m_rows.cells.reserve(expected * size_t(m_rows.columns));
         // Texts go into the store as the file holds them, UTF-8: no conversion, no allocation
         // a row.
-        while (st.step()) {
+        clearWideRegisters();
+        while (st.nextRow()) {
             m_rows.ids.push_back(sqlite3_column_int64(raw, 0));
             for (int c = 1; c < columns; ++c)
                 m_rows.cells.push_back(cellAt(raw, c, &texts));
+            // The first rows tell how long a text is: room for the rest in one piece.
+            if (m_rows.ids.size() == SampleRows && expected > 2 * SampleRows)
+                texts.reserve(texts.size() / qsizetype(SampleRows) * qsizetype(expected - SampleRows) * 21 /
+                              20);
+        }
+        if (m_rows.ids.capacity() > 2 * m_rows.ids.size() + 64) {
+            m_rows.ids.shrink_to_fit();
+            m_rows.cells.shrink_to_fit();
         }
         // A column without a declared type is numeric only when it is the price.
         Prepared info(db, QStringLiteral("PRAGMA table_info(%1)").arg(m_table));
@@ -202,6 +248,13 @@ public:
     const std::vector<bool>& numericFields() const override { return m_numeric; }
     RowSet takeRows() override { return std::move(m_rows); }
 
+private:
+    qint64 largestRowid() const {
+        Prepared st(m_db, QStringLiteral("SELECT max(rowid) FROM %1").arg(m_table));
+        return st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
+    }
+
+public:
     StoredRow insert(const std::vector<QVariant>& values) override {
         QStringList columns;
         QVariantList params;
@@ -375,6 +428,7 @@ sqlite3* openHandle(const QString& path, const QString& password, bool create) {
     // Reading the schema is the first read of the file: a wrong password, or a file that is no
     // such database, fails here.
     char* error = nullptr;
+    clearWideRegisters(); // the key is derived here
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error) != SQLITE_OK) {
         const QString reason = error ? QString::fromUtf8(error) : lastError(db);
         sqlite3_free(error);

@@ -23,16 +23,26 @@ struct Utf8Text {
 class TextStore {
 public:
     TextStore() = default;
+    ~TextStore();
     TextStore(const TextStore&) = delete;
     TextStore& operator=(const TextStore&) = delete;
 
     Utf8Text add(QByteArrayView utf8);
     Utf8Text add(QStringView text);
-    // The bytes held, for the figures.
+    // Room for about this many more bytes in one piece: a large table, once its first rows
+    // told the size of a text, is kept in one block of large pages.
+    void reserve(qsizetype bytes);
+    // The bytes held.
     qsizetype size() const { return m_used; }
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    struct Block {
+        char* data;
+        qsizetype size;
+    };
+    char* newBlock(qsizetype size);
+
+    std::vector<Block> m_blocks;
     char* m_free = nullptr;
     qsizetype m_left = 0;
     qsizetype m_used = 0;
