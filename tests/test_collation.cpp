@@ -115,6 +115,51 @@ TEST(Collation, DemoModelsAndDealerNamesSortAsIcuTurkish) {
     EXPECT_TRUE(ours == icu) << firstDifference(ours, icu).toStdString();
 }
 
+// The lists of the program are sorted as UTF-8 bytes in a text store: the same order as the
+// texts, also for bytes that are not valid UTF-8 (read as the decoder reads them).
+TEST(Collation, Utf8TextsSortAsTheirTexts) {
+    QStringList corpus;
+    for (int position = 1; position <= 19; ++position)
+        for (const katalog::Model& model : katalog::demoModels(position, 300))
+            corpus << model.parca;
+    corpus << dealerNames(8000) << QString() << QStringLiteral("a\u0300b");
+    std::shuffle(corpus.begin(), corpus.end(), QRandomGenerator(11));
+    TextStore store;
+    std::vector<Utf8Text> texts;
+    for (const QString& text : std::as_const(corpus))
+        texts.push_back(store.add(QStringView(text)));
+    // An overlong "A", a lone continuation byte, a cut two-byte sequence, a NUL.
+    for (const QByteArray& bytes :
+         {QByteArray("\xc1\x81x"), QByteArray("\x80z"), QByteArray("a\xc3"), QByteArray("b\0c", 3)}) {
+        texts.push_back(store.add(QByteArrayView(bytes)));
+        corpus << QString::fromUtf8(bytes);
+    }
+    sortTurkish(texts);
+    QStringList ours;
+    for (const Utf8Text& text : texts)
+        ours << text.toString();
+    EXPECT_TRUE(ours == sortedTurkish(corpus)) << firstDifference(ours, sortedTurkish(corpus)).toStdString();
+}
+
+TEST(Collation, FoldedHashesMeetAcrossCaseAndForm) {
+    const QList<QStringList> equal = {
+        {"INTEL", "intel", "Intel", "İNTEL", "ıntel"},
+        {"ŞİŞLİ", "şişli", "ŞIŞLI"},
+        {"Çağdaş 2×512", "ÇAĞDAŞ 2×512"},
+        {"", ""},
+    };
+    for (const QStringList& group : equal) {
+        for (const QString& text : group) {
+            const QByteArray utf8 = text.toUtf8();
+            EXPECT_EQ(foldedHash(QStringView(text)), foldedHash(QStringView(group.front())))
+                << text.toStdString();
+            EXPECT_EQ(foldedHash(Utf8Text{utf8.constData(), utf8.size()}), foldedHash(QStringView(text)))
+                << text.toStdString();
+        }
+    }
+    EXPECT_NE(foldedHash(QStringView(u"Intel")), foldedHash(QStringView(u"Intel ")));
+}
+
 // Short cases of the order, each pair listed as ICU orders it.
 TEST(Collation, CasesAgreeWithIcu) {
     const QList<QStringList> cases = {

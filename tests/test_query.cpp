@@ -272,6 +272,68 @@ TEST_F(QueryTest, ClosedQueriesRefuseWorkAndCloseDropsPendingChanges) {
     EXPECT_EQ(readTable(dir.file("Data.mdb"), "islemci")[0].parca.toString(), "Intel i5");
 }
 
+// Tables read ahead on the connection's thread open as a direct open reads them, in whatever
+// order the queries open. A failure comes with its own table and ends the reading; the tables
+// after it, and those never asked for, open on the spot.
+TEST_F(QueryTest, TablesReadAheadOpenAsReadDirectly) {
+    execOnCatalogue(dir.file("Data.mdb"), "INSERT INTO kasa (PARCA, FIYAT) VALUES ('Midi Kasa', 25)");
+    connection.readAhead({"kasa", "islemci", "yok", "ram"});
+    const auto texts = [](Query& q) {
+        QStringList seen;
+        for (q.first(); !q.eof(); q.next())
+            seen << q.fieldText("PARCA") + "=" + q.fieldText("FIYAT");
+        return seen;
+    };
+    auto islemci = openQuery("islemci"); // before the table asked first
+    EXPECT_EQ(texts(*islemci), QStringList({"Intel i5=100", "AMD Ryzen=80,5", "intel I5=90"}));
+    auto kasa = openQuery("kasa");
+    EXPECT_EQ(texts(*kasa), QStringList({"Midi Kasa=25"}));
+    Query yok(&connection);
+    yok.setTableName("yok");
+    try {
+        yok.open();
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith("'yok' tablosu açılamadı: ")) << e.message().toStdString();
+    }
+    EXPECT_EQ(openQuery("ram")->recordCount(), 0);
+    EXPECT_EQ(openQuery("anakart")->recordCount(), 0) << "a table not read ahead";
+
+    // Written through a query read ahead, and read back directly.
+    islemci->first();
+    islemci->edit();
+    islemci->setFieldValue("FIYAT", "101");
+    islemci->post();
+    EXPECT_EQ(readTable(dir.file("Data.mdb"), "islemci")[0].fiyat.toDouble(), 101);
+    EXPECT_TRUE(islemci->holdsWhatIsStored() == false) << "written since read";
+    auto again = openQuery("islemci");
+    EXPECT_TRUE(again->holdsWhatIsStored() || onServer());
+}
+
+TEST(ConnectionTest, AFailureToConnectIsHandedToTheFirstTableReadAhead) {
+    if (onServer()) GTEST_SKIP() << "the file's own failures; the server's are those of test_server";
+    TempWorkDir dir;
+    QString direct;
+    try {
+        Connection().open();
+    } catch (const DatabaseError& e) {
+        direct = e.message();
+    }
+    Connection connection;
+    connection.readAhead({"islemci", "ram"});
+    for (const char* table : {"islemci", "ram"}) {
+        Query q(&connection);
+        q.setTableName(table);
+        try {
+            q.open();
+            FAIL() << table;
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.message(), direct) << table;
+        }
+    }
+    EXPECT_FALSE(connection.connected());
+}
+
 // Opening never creates the file or a table, and says why it failed.
 TEST(ConnectionTest, FailuresAreReportedAndCreateNothing) {
     if (onServer()) GTEST_SKIP() << "the file's own failures; the server's are those of test_server";
