@@ -212,8 +212,10 @@ public:
         // twice the memory. The largest rowid is found without reading the table and is the row
         // count unless rows were deleted; too much room is given back below.
         const size_t expected = size_t(std::clamp<qint64>(largestRowid(), 0, 10'000'000));
-        m_rows.ids.reserve(expected);
-        m_rows.cells.reserve(expected * size_t(m_rows.columns));
+        roomFor([&] {
+            m_rows.ids.reserve(expected);
+            m_rows.cells.reserve(expected * size_t(m_rows.columns));
+        });
         // Texts go into the store as the file holds them, UTF-8: no conversion, no allocation
         // a row.
         clearWideRegisters();
@@ -223,8 +225,10 @@ public:
                 m_rows.cells.push_back(cellAt(raw, c, &texts));
             // The first rows tell how long a text is: room for the rest in one piece.
             if (m_rows.ids.size() == SampleRows && expected > 2 * SampleRows)
-                texts.reserve(texts.size() / qsizetype(SampleRows) * qsizetype(expected - SampleRows) * 21 /
-                              20);
+                roomFor([&] {
+                    texts.reserve(texts.size() / qsizetype(SampleRows) * qsizetype(expected - SampleRows) *
+                                  21 / 20);
+                });
         }
         if (m_rows.ids.capacity() > 2 * m_rows.ids.size() + 64) {
             m_rows.ids.shrink_to_fit();
@@ -249,6 +253,14 @@ public:
     RowSet takeRows() override { return std::move(m_rows); }
 
 private:
+    // Room made ahead only spares work: where the system refuses it, the rows find room as they come.
+    template <typename Make> static void roomFor(Make make) {
+        try {
+            make();
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
     qint64 largestRowid() const {
         Prepared st(m_db, QStringLiteral("SELECT max(rowid) FROM %1").arg(m_table));
         return st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
