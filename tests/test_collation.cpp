@@ -146,6 +146,8 @@ TEST(Collation, FoldedHashesMeetAcrossCaseAndForm) {
         {"INTEL", "intel", "Intel", "İNTEL", "ıntel"},
         {"ŞİŞLİ", "şişli", "ŞIŞLI"},
         {"Çağdaş 2×512", "ÇAĞDAŞ 2×512"},
+        {"INTEL CORE I5-12400F KUTULU", "intel core i5-12400f kutulu", "Intel Core ı5-12400F Kutulu"},
+        {"ŞİŞLİ KASA MİDİ TOWER [@`{]", "şişli kasa midi tower [@`{]"},
         {"", ""},
     };
     for (const QStringList& group : equal) {
@@ -158,6 +160,36 @@ TEST(Collation, FoldedHashesMeetAcrossCaseAndForm) {
         }
     }
     EXPECT_NE(foldedHash(QStringView(u"Intel")), foldedHash(QStringView(u"Intel ")));
+    // The characters beside A and Z are not letters: they don't fold.
+    EXPECT_NE(foldedHash(QStringView(u"ab@[`{cdef")), foldedHash(QStringView(u"ab`{@[cdef")));
+}
+
+// Type-ahead reads its entries as UTF-8: a beginning matches as it would in the decoded text.
+TEST(Collation, Utf8BeginningsMatchAsTheirTexts) {
+    const struct {
+        QByteArray text;
+        const char16_t* prefix;
+        bool begins;
+    } cases[] = {
+        {"Intel Core", u"inTEL c", true},
+        {"ışık", u"IŞ", true},
+        {"İnce", u"in", true},
+        {"Çift € 2", u"çİFT €", true},
+        {"Çift € 2", u"çift $", false},
+        {"ab", u"abc", false},
+        {"x", u"", true},
+        {"\xc3", u"\ufffd", true},
+        {"a\xc1\x81", u"a\ufffd", true},
+        {"😀 Fan", u"😀 f", true},
+        {"Soğutucu", u"soğuk", false},
+    };
+    for (const auto& c : cases) {
+        const QStringView prefix(c.prefix);
+        EXPECT_EQ(startsWithIgnoringCase(Utf8Text{c.text.constData(), c.text.size()}, prefix), c.begins)
+            << c.text.toStdString();
+        EXPECT_EQ(startsWithIgnoringCase(QStringView(QString::fromUtf8(c.text)), prefix), c.begins)
+            << c.text.toStdString();
+    }
 }
 
 // Short cases of the order, each pair listed as ICU orders it.

@@ -38,30 +38,128 @@ bool equalsIgnoringCase(QStringView a, QStringView b) {
     return true;
 }
 
-// FNV-1a over the folded UTF-16 units.
-constexpr quint32 HashBasis = 2166136261u;
-constexpr quint32 HashPrime = 16777619u;
+// The next UTF-16 unit of UTF-8 text, for the common characters of model names: one, two and
+// three byte sequences as the standard decoder reads them. False for anything else (a four byte
+// sequence, bytes that are not valid UTF-8), which the caller then leaves to that decoder.
+static inline bool nextUnit(const unsigned char*& s, const unsigned char* end, char16_t& unit) {
+    const unsigned char b = *s;
+    if (b < 0x80) {
+        unit = b;
+        ++s;
+        return true;
+    }
+    if (b >= 0xc2 && b < 0xe0 && end - s >= 2 && (s[1] & 0xc0) == 0x80) {
+        unit = char16_t(((b & 0x1f) << 6) | (s[1] & 0x3f));
+        s += 2;
+        return true;
+    }
+    if ((b & 0xf0) == 0xe0 && end - s >= 3 && (s[1] & 0xc0) == 0x80 && (s[2] & 0xc0) == 0x80) {
+        const char16_t c = char16_t(((b & 0x0f) << 12) | ((s[1] & 0x3f) << 6) | (s[2] & 0x3f));
+        if (c < 0x800 || (c >= 0xd800 && c < 0xe000)) return false;
+        unit = c;
+        s += 3;
+        return true;
+    }
+    return false;
+}
+
+// A hash of the folded UTF-16 units. Eight ASCII units in a row (after folding) are mixed in as
+// one word, so a list of 100,000 models hashes in a few milliseconds; any other unit is mixed in
+// alone, marked so it never looks like such a word. The choice depends on the folded units only,
+// so texts equal ignoring case hash alike in either form.
+class FoldedHash {
+public:
+    void add(char16_t unit) {
+        const char16_t folded = foldChar(unit);
+        if (folded >= 0x80) {
+            flush();
+            mix(0x8000000000000000ull | folded);
+            return;
+        }
+        m_word |= quint64(folded) << (8 * m_pending);
+        if (++m_pending == 8) {
+            mix(m_word);
+            m_word = 0;
+            m_pending = 0;
+        }
+    }
+    // Eight ASCII bytes at once, where no units are waiting; false otherwise.
+    bool addAscii8(quint64 w) {
+        if (m_pending != 0) return false;
+        const quint64 atLeastA = w + 0x3f3f3f3f3f3f3f3full; // high bit set from 'A' up
+        const quint64 beyondZ = w + 0x2525252525252525ull;  // high bit set from '[' up
+        mix(w | ((atLeastA & ~beyondZ & 0x8080808080808080ull) >> 2));
+        return true;
+    }
+    quint32 value() {
+        flush();
+        quint64 h = m_h ^ (m_h >> 33);
+        h *= 0xff51afd7ed558ccdull;
+        return quint32(h ^ (h >> 33));
+    }
+
+private:
+    void mix(quint64 w) {
+        m_h = (m_h ^ w) * 0x100000001b3ull;
+        m_h ^= m_h >> 29;
+    }
+    // Units of a run shorter than eight go in one by one.
+    void flush() {
+        for (int k = 0; k < m_pending; ++k)
+            mix(0x8000000000000000ull | ((m_word >> (8 * k)) & 0x7f));
+        m_word = 0;
+        m_pending = 0;
+    }
+
+    quint64 m_h = 0xcbf29ce484222325ull;
+    quint64 m_word = 0;
+    int m_pending = 0;
+};
 
 quint32 foldedHash(QStringView text) {
-    quint32 h = HashBasis;
+    FoldedHash h;
     for (const QChar ch : text)
-        h = (h ^ foldChar(ch.unicode())) * HashPrime;
-    return h;
+        h.add(ch.unicode());
+    return h.value();
 }
 
 quint32 foldedHash(Utf8Text text) {
-    quint32 h = HashBasis;
-    for (qsizetype i = 0; i < text.size; ++i) {
-        const auto byte = static_cast<unsigned char>(text.data[i]);
-        // Beyond ASCII the text is decoded first, so both forms hash the same UTF-16 units.
-        if (byte >= 0x80) return foldedHash(QStringView(text.toString()));
-        h = (h ^ foldChar(byte)) * HashPrime;
+    FoldedHash h;
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data);
+    const auto* end = s + text.size;
+    char16_t unit;
+    while (s < end) {
+        if (end - s >= 8) {
+            quint64 w = 0;
+            for (int k = 0; k < 8; ++k)
+                w |= quint64(s[k]) << (8 * k);
+            if ((w & 0x8080808080808080ull) == 0 && h.addAscii8(w)) {
+                s += 8;
+                continue;
+            }
+        }
+        // Whatever the fast decoding can't read is decoded whole, so both forms hash alike.
+        if (!nextUnit(s, end, unit)) return foldedHash(QStringView(text.toString()));
+        h.add(unit);
     }
-    return h;
+    return h.value();
 }
 
 bool startsWithIgnoringCase(QStringView text, QStringView prefix) {
     return text.size() >= prefix.size() && equalsIgnoringCase(text.first(prefix.size()), prefix);
+}
+
+bool startsWithIgnoringCase(Utf8Text text, QStringView prefix) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data);
+    const auto* end = s + text.size;
+    const char16_t* p = reinterpret_cast<const char16_t*>(prefix.constData());
+    char16_t unit;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (s >= end) return false;
+        if (!nextUnit(s, end, unit)) return startsWithIgnoringCase(QStringView(text.toString()), prefix);
+        if (unit != p[i] && foldChar(unit) != foldChar(p[i])) return false;
+    }
+    return true;
 }
 
 namespace {
@@ -314,22 +412,14 @@ void appendKey(QStringView text, std::vector<unsigned char>& keys, bool composed
 void appendKey(Utf8Text text, std::vector<unsigned char>& keys) {
     const quint16* simple = simpleTable();
     const size_t begin = keys.size();
+    // Two key bytes a character, and no character has fewer than one byte.
     keys.resize(begin + 2 * size_t(text.size));
     unsigned char* out = keys.data() + begin;
     const auto* s = reinterpret_cast<const unsigned char*>(text.data);
     const auto* end = s + text.size;
+    char16_t c;
     while (s < end) {
-        char16_t c = *s;
-        if (c < 0x80) {
-            ++s;
-        } else if ((c & 0xe0) == 0xc0 && s + 1 < end && (s[1] & 0xc0) == 0x80) {
-            c = char16_t(((c & 0x1f) << 6) | (s[1] & 0x3f));
-            s += 2;
-            if (c < 0x80) c = 0; // an overlong form: decoded below as UTF-8 decodes it
-        } else {
-            c = 0;
-        }
-        if (c == 0 || c >= TableSize || !simple[c]) {
+        if (!nextUnit(s, end, c) || c == 0 || c >= TableSize || !simple[c]) {
             keys.resize(begin);
             appendKey(QStringView(text.toString()), keys);
             return;

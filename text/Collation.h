@@ -23,6 +23,7 @@ quint32 foldedHash(Utf8Text text);
 
 // True when text begins with prefix ignoring letter case.
 bool startsWithIgnoringCase(QStringView text, QStringView prefix);
+bool startsWithIgnoringCase(Utf8Text text, QStringView prefix);
 
 // Sorts texts in Turkish alphabetical order ignoring letter case (a b c ç d e f g ğ h ı i j k l
 // m n o ö p r s ş t u ü v y z; blanks and punctuation before digits, digits before letters);

@@ -12,18 +12,13 @@ namespace teklifo {
 void* allocateLarge(std::size_t bytes);
 void freeLarge(void* memory, std::size_t bytes) noexcept;
 
-template <typename T>
-struct LargeAllocator {
+template <typename T> struct LargeAllocator {
     using value_type = T;
     LargeAllocator() = default;
-    template <typename U>
-    LargeAllocator(const LargeAllocator<U>&) noexcept {}
+    template <typename U> LargeAllocator(const LargeAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { freeLarge(p, n * sizeof(T)); }
-    template <typename U>
-    bool operator==(const LargeAllocator<U>&) const noexcept {
-        return true;
-    }
+    template <typename U> bool operator==(const LargeAllocator<U>&) const noexcept { return true; }
 };
 
 } // namespace teklifo

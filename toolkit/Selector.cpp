@@ -151,8 +151,7 @@ int Selector::findPrefix(QStringView prefix) const {
     const quint64 wanted = packHead(foldCase(prefix.first(std::min(prefix.size(), HeadLength))));
     const qsizetype n = qsizetype(m_heads.size());
     for (qsizetype i = 0; i < n; ++i) {
-        if ((m_heads[i] & mask) == wanted &&
-            startsWithIgnoringCase(QStringView((*m_entries)[size_t(i)].toString()), prefix))
+        if ((m_heads[i] & mask) == wanted && startsWithIgnoringCase((*m_entries)[size_t(i)], prefix))
             return int(i);
     }
     return -1;
