@@ -89,24 +89,43 @@ struct Figure {
     long kib;
 };
 
-static Figure median(const QString& self, const QStringList& args, int runs) {
-    std::vector<double> seconds;
-    std::vector<long> kib;
-    for (int i = 0; i < runs; ++i) {
-        QProcess p;
-        p.start(self, args);
-        p.waitForFinished(-1);
-        const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-        if (parts.size() != 2) {
-            std::fprintf(stderr, "measurement failed: %s\n", p.readAllStandardError().constData());
-            return {0, 0};
-        }
-        seconds.push_back(parts[0].toDouble());
-        kib.push_back(parts[1].toLong());
+// One measurement in a fresh process.
+static bool measureOnce(const QString& self, const QStringList& args, double& seconds, long& kib) {
+    QProcess p;
+    p.start(self, args);
+    p.waitForFinished(-1);
+    const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+    if (parts.size() != 2) {
+        std::fprintf(stderr, "measurement failed: %s\n", p.readAllStandardError().constData());
+        return false;
     }
-    std::sort(seconds.begin(), seconds.end());
-    std::sort(kib.begin(), kib.end());
-    return {seconds[seconds.size() / 2], kib[kib.size() / 2]};
+    seconds = parts[0].toDouble();
+    kib = parts[1].toLong();
+    return true;
+}
+
+// The medians of several kinds of measurement taken in turns, one of each a round, so that a
+// slower spell of a shared machine weighs on all of them alike.
+static std::vector<Figure> medians(const QString& self, const QList<QStringList>& kinds, int runs) {
+    std::vector<std::vector<double>> seconds(size_t(kinds.size()));
+    std::vector<std::vector<long>> kib(size_t(kinds.size()));
+    for (int i = 0; i < runs; ++i) {
+        for (qsizetype k = 0; k < kinds.size(); ++k) {
+            double s = 0;
+            long m = 0;
+            if (!measureOnce(self, kinds[k], s, m))
+                return std::vector<Figure>(size_t(kinds.size()), Figure{0, 0});
+            seconds[size_t(k)].push_back(s);
+            kib[size_t(k)].push_back(m);
+        }
+    }
+    std::vector<Figure> figures;
+    for (size_t k = 0; k < seconds.size(); ++k) {
+        std::sort(seconds[k].begin(), seconds[k].end());
+        std::sort(kib[k].begin(), kib[k].end());
+        figures.push_back({seconds[k][seconds[k].size() / 2], kib[k][kib[k].size() / 2]});
+    }
+    return figures;
 }
 
 int main(int argc, char** argv) {
@@ -137,10 +156,13 @@ int main(int argc, char** argv) {
             katalog::createCatalogue(path, true);
         else
             katalog::createDemoCatalogue(path, true, perCategory);
-        const Figure program = median(self, {"--child", "program", dir.path()}, runs);
-        const Figure window = median(self, {"--child", "window", dir.path()}, runs);
-        const Figure read = median(self, {"--child", "read", dir.path()}, runs);
-        const Figure engine = median(self, {"--child", "engine", dir.path()}, runs);
+        const std::vector<Figure> figures = medians(self,
+                                                    {{"--child", "program", dir.path()},
+                                                     {"--child", "window", dir.path()},
+                                                     {"--child", "read", dir.path()},
+                                                     {"--child", "engine", dir.path()}},
+                                                    runs);
+        const Figure &program = figures[0], &window = figures[1], &read = figures[2], &engine = figures[3];
         const double floor = window.seconds + read.seconds;
         std::printf("19 x %-6d %11.3f %10.1f %12.3f %12.3f %10.3f %8.2f %10.3f\n", perCategory,
                     program.seconds, program.kib / 1024.0, window.seconds, read.seconds, floor,
