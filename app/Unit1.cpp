@@ -316,16 +316,19 @@ std::vector<int> TForm1::allPositions() {
 }
 
 // Opens the queries in turn, their tables read ahead on the connection's thread; each list is
-// sorted while the next table is read. A query without a model column is left to FillComboBox,
-// which says so in its turn.
+// sorted, and made ready for locate, while the next table is read. A query without a model
+// column is left to FillComboBox, which says so in its turn.
 void TForm1::openAndSort(const std::vector<int>& positions, std::array<ModelList, CategoryCount>& sorted) {
+    SortScratch scratch;
     for (int position : positions) {
         Query* query = Tablo(position);
         query->open();
         if (query->fieldIndex(QStringLiteral("PARCA")) < 0) continue;
         std::vector<Utf8Text> texts = query->textsToEnd(QStringLiteral("PARCA"));
-        sortTurkish(texts);
+        sortTurkish(texts, &scratch);
         sorted[position - 1] = std::move(texts);
+        // The first pick in the category finds what it scans ready.
+        query->prepareLocate(QStringLiteral("PARCA"));
     }
 }
 

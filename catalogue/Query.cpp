@@ -261,16 +261,7 @@ bool Query::locate(const QString& field, const QString& value) {
     checkBrowseMode();
     const int f = fieldIndex(field);
     requireField(f, field);
-    if (m_locateField != f) {
-        m_locateHashes.clear();
-        m_locateHashes.reserve(m_rows.size());
-        for (int i = 0; i < int(m_rows.size()); ++i) {
-            const Cell& c = cell(i, f);
-            m_locateHashes.push_back(c.type == Cell::Type::Text ? foldedHash(c.utf8())
-                                                                : foldedHash(QStringView(cellText(c))));
-        }
-        m_locateField = f;
-    }
+    prepareLocate(f);
     const quint32 wanted = foldedHash(QStringView(value));
     for (int i = 0; i < int(m_locateHashes.size()); ++i) {
         if (m_locateHashes[size_t(i)] == wanted && equalsIgnoringCase(cellText(cell(i, f)), value)) {
@@ -282,6 +273,25 @@ bool Query::locate(const QString& field, const QString& value) {
         }
     }
     return false;
+}
+
+void Query::prepareLocate(const QString& field) {
+    requireOpen();
+    const int f = fieldIndex(field);
+    requireField(f, field);
+    prepareLocate(f);
+}
+
+void Query::prepareLocate(int f) {
+    if (m_locateField == f) return;
+    m_locateHashes.clear();
+    m_locateHashes.reserve(m_rows.size());
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        const Cell& c = cell(i, f);
+        m_locateHashes.push_back(c.type == Cell::Type::Text ? foldedHash(c.utf8())
+                                                            : foldedHash(QStringView(cellText(c))));
+    }
+    m_locateField = f;
 }
 
 int Query::fieldIndex(const QString& name) const {

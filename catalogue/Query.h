@@ -74,6 +74,8 @@ public:
     // Makes current the first row, in the query's order, whose field equals value ignoring
     // letter case; refreshes bound controls even when that row was current. False when none.
     bool locate(const QString& field, const QString& value);
+    // Makes ready what locate scans for this field, so the first pick is as quick as any.
+    void prepareLocate(const QString& field);
 
     // Fields of the current record (of the pending buffer while inserting or editing).
     QStringList fieldNames() const { return m_fields; }
@@ -132,6 +134,7 @@ private:
     void moveCursor(int index, bool eof, bool bof);
     void insertRow();
     void updateRow();
+    void prepareLocate(int field);
     const Cell& cell(int row, int field) const { return m_cells[m_rows[size_t(row)].first + size_t(field)]; }
     QVariant value(int row, int field) const { return cellValue(cell(row, field)); }
     QString cellText(const Cell& cell) const;

@@ -430,22 +430,27 @@ void appendKey(Utf8Text text, std::vector<unsigned char>& keys) {
 }
 
 // The order that sorts n texts by their keys, equal keys in their original order. The keys
-// sit in one buffer: a list of 100,000 models sorts without 100,000 allocations.
-template <typename KeyOf> std::vector<qsizetype> sortedOrder(qsizetype n, size_t reserve, KeyOf keyOf) {
-    std::vector<qsizetype> start(size_t(n) + 1);
-    std::vector<unsigned char> keys;
+// sit in one buffer: a list of 100,000 models sorts without 100,000 allocations. The index
+// decides between equal keys, so an in-place sort gives the stable order without a buffer.
+template <typename KeyOf>
+const std::vector<qsizetype>& sortedOrder(qsizetype n, size_t reserve, KeyOf keyOf, SortScratch& scratch) {
+    std::vector<qsizetype>& start = scratch.start;
+    std::vector<unsigned char>& keys = scratch.keys;
+    start.assign(size_t(n) + 1, 0);
+    keys.clear();
     keys.reserve(reserve);
     for (qsizetype i = 0; i < n; ++i) {
         keyOf(i, keys);
         start[size_t(i) + 1] = qsizetype(keys.size());
     }
-    std::vector<qsizetype> order(static_cast<size_t>(n));
+    std::vector<qsizetype>& order = scratch.order;
+    order.resize(size_t(n));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         const qsizetype la = start[a + 1] - start[a];
         const qsizetype lb = start[b + 1] - start[b];
         const int c = std::memcmp(keys.data() + start[a], keys.data() + start[b], size_t(std::min(la, lb)));
-        return c < 0 || (c == 0 && la < lb);
+        return c < 0 || (c == 0 && (la < lb || (la == lb && a < b)));
     });
     return order;
 }
@@ -457,9 +462,10 @@ QStringList sortedTurkish(QStringList texts) {
     qsizetype characters = 0;
     for (const QString& text : std::as_const(texts))
         characters += text.size();
-    const std::vector<qsizetype> order =
-        sortedOrder(n, size_t(2 * characters + 8 * n),
-                    [&](qsizetype i, std::vector<unsigned char>& keys) { appendKey(texts[i], keys); });
+    SortScratch scratch;
+    const std::vector<qsizetype>& order = sortedOrder(
+        n, size_t(2 * characters + 8 * n),
+        [&](qsizetype i, std::vector<unsigned char>& keys) { appendKey(texts[i], keys); }, scratch);
     QStringList sorted;
     sorted.reserve(n);
     for (qsizetype i : order)
@@ -467,15 +473,16 @@ QStringList sortedTurkish(QStringList texts) {
     return sorted;
 }
 
-void sortTurkish(std::vector<Utf8Text>& texts) {
+void sortTurkish(std::vector<Utf8Text>& texts, SortScratch* scratch) {
+    SortScratch own;
     const qsizetype n = qsizetype(texts.size());
     qsizetype bytes = 0;
     for (const Utf8Text& text : texts)
         bytes += text.size;
-    const std::vector<qsizetype> order =
-        sortedOrder(n, size_t(2 * bytes + 8 * n), [&](qsizetype i, std::vector<unsigned char>& keys) {
-            appendKey(texts[size_t(i)], keys);
-        });
+    const std::vector<qsizetype>& order = sortedOrder(
+        n, size_t(2 * bytes + 8 * n),
+        [&](qsizetype i, std::vector<unsigned char>& keys) { appendKey(texts[size_t(i)], keys); },
+        scratch ? *scratch : own);
     std::vector<Utf8Text> sorted;
     sorted.reserve(texts.size());
     for (qsizetype i : order)

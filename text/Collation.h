@@ -29,6 +29,13 @@ bool startsWithIgnoringCase(Utf8Text text, QStringView prefix);
 // m n o ö p r s ş t u ü v y z; blanks and punctuation before digits, digits before letters);
 // equal texts keep their order.
 QStringList sortedTurkish(QStringList texts);
-void sortTurkish(std::vector<Utf8Text>& texts);
+// The buffers a sort works in; one kept over several sorts spares allocating and touching fresh
+// memory for each list.
+struct SortScratch {
+    std::vector<unsigned char> keys;
+    std::vector<qsizetype> start;
+    std::vector<qsizetype> order;
+};
+void sortTurkish(std::vector<Utf8Text>& texts, SortScratch* scratch = nullptr);
 
 } // namespace teklifo
