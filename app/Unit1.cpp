@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace teklifo {
@@ -316,8 +317,8 @@ std::vector<int> TForm1::allPositions() {
 }
 
 // Opens the queries in turn, their tables read ahead on the connection's thread; each list is
-// sorted, and made ready for locate, while the next table is read. A query without a model
-// column is left to FillComboBox, which says so in its turn.
+// sorted while the next table is read. A query without a model column is left to FillComboBox,
+// which says so in its turn.
 void TForm1::openAndSort(const std::vector<int>& positions, std::array<ModelList, CategoryCount>& sorted) {
     SortScratch scratch;
     for (int position : positions) {
@@ -327,8 +328,6 @@ void TForm1::openAndSort(const std::vector<int>& positions, std::array<ModelList
         std::vector<Utf8Text> texts = query->textsToEnd(QStringLiteral("PARCA"));
         sortTurkish(texts, &scratch);
         sorted[position - 1] = std::move(texts);
-        // The first pick in the category finds what it scans ready.
-        query->prepareLocate(QStringLiteral("PARCA"));
     }
 }
 
@@ -357,10 +356,26 @@ void TForm1::FillComboBox(int position, ModelList sorted) {
     combo->setEditText(text);
 }
 
+// Once the window is up, the categories are made ready for locate one by one, each in an event
+// of its own, so the first pick in a large category is as quick as any and input is never kept
+// waiting for more than one category.
+void TForm1::prepareLocateLater(int position) {
+    QTimer::singleShot(0, this, [this, position] {
+        if (position > CategoryCount) return;
+        guarded([this, position] {
+            Query* query = Tablo(position);
+            if (query->isOpen() && query->fieldIndex(QStringLiteral("PARCA")) >= 0)
+                query->prepareLocate(QStringLiteral("PARCA"));
+        });
+        prepareLocateLater(position + 1);
+    });
+}
+
 void TForm1::FormShow() {
     if (auto* app = Application::instance()) app->setIdleHandler([this] { UpdateControlStates(); });
     focusFirstControl(Panel1->isVisible() ? Panel1 : Panel2);
     LoadNavigatorGlyphs();
+    prepareLocateLater(1);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -54,6 +54,7 @@ public:
     void FillComboBox(int position, ModelList sorted = std::nullopt);
     static std::vector<int> allPositions();
     void openAndSort(const std::vector<int>& positions, std::array<ModelList, CategoryCount>& sorted);
+    void prepareLocateLater(int position);
 
     // --- component selection
     void ComboBoxClick(int position); // ComboBox1Click … ComboBox19Click

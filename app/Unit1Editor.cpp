@@ -203,6 +203,7 @@ void TForm1::BitBtn1Click() {
     }
     // The placeholders replaced the text the focused selector had selected.
     focusFirstControl(Panel1);
+    prepareLocateLater(1);
 }
 
 void TForm1::SpeedButton1Click() {
