@@ -430,8 +430,7 @@ void appendKey(Utf8Text text, std::vector<unsigned char>& keys) {
 }
 
 // The order that sorts n texts by their keys, equal keys in their original order. The keys
-// sit in one buffer: a list of 100,000 models sorts without 100,000 allocations. The index
-// decides between equal keys, so an in-place sort gives the stable order without a buffer.
+// sit in one buffer: a list of 100,000 models sorts without 100,000 allocations.
 template <typename KeyOf>
 const std::vector<qsizetype>& sortedOrder(qsizetype n, size_t reserve, KeyOf keyOf, SortScratch& scratch) {
     std::vector<qsizetype>& start = scratch.start;
@@ -446,11 +445,12 @@ const std::vector<qsizetype>& sortedOrder(qsizetype n, size_t reserve, KeyOf key
     std::vector<qsizetype>& order = scratch.order;
     order.resize(size_t(n));
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    // A merge sort: fewer comparisons than a quicksort, and comparing keys is the cost.
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         const qsizetype la = start[a + 1] - start[a];
         const qsizetype lb = start[b + 1] - start[b];
         const int c = std::memcmp(keys.data() + start[a], keys.data() + start[b], size_t(std::min(la, lb)));
-        return c < 0 || (c == 0 && (la < lb || (la == lb && a < b)));
+        return c < 0 || (c == 0 && la < lb);
     });
     return order;
 }
