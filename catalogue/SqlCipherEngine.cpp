@@ -61,22 +61,25 @@ void execOn(sqlite3* db, const char* sql) {
 // A value of the current row: its text or bytes kept in texts, or, without texts, pointing into
 // the statement until it steps on.
 Cell cellAt(sqlite3_stmt* stmt, int column, TextStore* texts) {
+    // The value is looked up once and read through the value functions, which skip the checks
+    // every column function repeats; the connection is used by one thread at a time.
+    sqlite3_value* value = sqlite3_column_value(stmt, column);
     Cell cell;
-    switch (const int type = sqlite3_column_type(stmt, column)) {
+    switch (const int type = sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         cell.type = Cell::Type::Integer;
-        cell.integer = sqlite3_column_int64(stmt, column);
+        cell.integer = sqlite3_value_int64(value);
         break;
     case SQLITE_FLOAT:
         cell.type = Cell::Type::Real;
-        cell.real = sqlite3_column_double(stmt, column);
+        cell.real = sqlite3_value_double(value);
         break;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
         const bool text = type == SQLITE_TEXT;
-        const auto* data = text ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))
-                                : static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        const Utf8Text bytes{data, sqlite3_column_bytes(stmt, column)};
+        const auto* data = text ? reinterpret_cast<const char*>(sqlite3_value_text(value))
+                                : static_cast<const char*>(sqlite3_value_blob(value));
+        const Utf8Text bytes{data, sqlite3_value_bytes(value)};
         cell = Cell::text(texts ? texts->add(bytes.bytes()) : bytes,
                           text ? Cell::Type::Text : Cell::Type::Bytes);
         break;
