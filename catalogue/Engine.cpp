@@ -41,12 +41,9 @@ Cell cellOf(const QVariant& value, TextStore& texts) {
         return c;
     case QMetaType::QByteArray:
         return Cell::text(texts.add(QByteArrayView(value.toByteArray())), Cell::Type::Bytes);
-    default: {
-        Cell t = Cell::text(texts.add(QStringView(value.toString())));
-        // An empty text is a text, not NULL.
-        t.type = Cell::Type::Text;
-        return t;
-    }
+    default:
+        // An empty text is a text, not NULL: the cell keeps its type whatever its size.
+        return Cell::text(texts.add(QStringView(value.toString())));
     }
 }
 

@@ -206,20 +206,6 @@ void Query::moveToIndex(int index) {
     moveCursor(index, false, false);
 }
 
-QStringList Query::readToEnd(const QString& field) {
-    requireOpen();
-    checkBrowseMode();
-    const int f = fieldIndex(field);
-    requireField(f, field);
-    QStringList texts;
-    if (m_eof || m_current < 0) return texts;
-    texts.reserve(int(m_rows.size()) - m_current);
-    for (int i = m_current; i < int(m_rows.size()); ++i)
-        texts.append(cellText(cell(i, f)));
-    moveToEnd();
-    return texts;
-}
-
 std::vector<Utf8Text> Query::textsToEnd(const QString& field) {
     requireOpen();
     checkBrowseMode();

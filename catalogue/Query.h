@@ -53,15 +53,14 @@ public:
     int moveBy(int distance); // returns how far it actually moved (signed)
     void moveToIndex(int index);
 
-    // The display texts of one field from the current row to the last, leaving the query at its
-    // end with the last row current: what a loop of reads and next() gives, in one pass.
-    QStringList readToEnd(const QString& field);
-    // The same texts as UTF-8, kept in texts() (non-text values are written there as they are
-    // shown), without moving: a list of 100,000 models that copies no text.
+    // The display texts of one field from the current row to the last, as UTF-8 kept in texts()
+    // (non-text values are written there as they are shown), without moving: a list of 100,000
+    // models that copies no text.
     std::vector<Utf8Text> textsToEnd(const QString& field);
-    // Leaves the query as readToEnd leaves it, without the texts.
+    // Leaves the query at its end with the last row current, as a loop of reads and next() from
+    // the current row leaves it, in one step.
     void moveToEnd();
-    // Leaves the query from its first row as readToEnd leaves it, without the texts.
+    // The same from the first row.
     void passToEnd();
     // Where the rows keep their texts; lists made of them keep it alive.
     const SharedTextStore& texts() const { return m_texts; }

@@ -71,7 +71,7 @@ TEST_F(QueryTest, EmptyTableIsAtItsEnd) {
     EXPECT_TRUE(q->isEmpty());
     EXPECT_EQ(q->recordCount(), 0);
     EXPECT_EQ(q->recNo(), -1);
-    EXPECT_EQ(q->readToEnd("PARCA"), QStringList());
+    EXPECT_TRUE(q->textsToEnd("PARCA").empty());
 }
 
 TEST_F(QueryTest, LocateIgnoresCaseMatchesWholeValuesAndAlwaysRefreshes) {

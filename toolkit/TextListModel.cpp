@@ -42,12 +42,4 @@ void TextListModel::setStrings(const QStringList& strings) {
     setTexts(std::move(texts), {std::move(store)});
 }
 
-QStringList TextListModel::strings() const {
-    QStringList list;
-    list.reserve(qsizetype(m_texts.size()));
-    for (const Utf8Text& t : m_texts)
-        list.append(t.toString());
-    return list;
-}
-
 } // namespace teklifo

@@ -24,7 +24,6 @@ public:
     // The entries, kept alive by the stores they point into.
     void setTexts(std::vector<Utf8Text> texts, std::vector<SharedTextStore> stores);
     void setStrings(const QStringList& strings);
-    QStringList strings() const;
 
 private:
     std::vector<Utf8Text> m_texts;
