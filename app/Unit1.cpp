@@ -3,6 +3,7 @@
 #include "catalogue/DBEdit.h"
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
+#include "dialogs/KeptSettings.h"
 #include "text/Collation.h"
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
@@ -133,9 +134,20 @@ void TForm1::buildQuotationPanel() {
             ComboBoxClick(position);
             ComboBox1Change();
         });
-        connectGuarded(combo, &Selector::edited, this, &TForm1::ComboBox1Change);
+        connectGuarded(combo, &Selector::edited, this, [this, position] {
+            ComboBoxEdited(position);
+            ComboBox1Change();
+        });
         connectGuarded(cancel, &QToolButton::clicked, this, [this, position] { BtnClick(position); });
     }
+}
+
+// The VAT rate the dealer last set; 18 when none was kept or the kept one is out of the
+// spinner's range.
+static int keptVatRate() {
+    bool ok = false;
+    const int rate = keptSetting(kept::VatRate, QString()).toInt(&ok);
+    return ok && rate >= 0 && rate <= 30 ? rate : 18;
 }
 
 // A dollar total: whole dollars with grouping and " $", read-only, right-aligned.
@@ -170,7 +182,7 @@ void TForm1::buildTotalsBox() {
     Edit2 = new ValidatedEdit(Panels2);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setDisplayFormat(ValidatedEdit::DisplayFormat::Custom);
-    Edit2->setFieldText(QStringLiteral("18"));
+    Edit2->setFieldText(QString::number(keptVatRate()));
     Edit2->setReadOnly(true);
     Edit2->setAlignment(Qt::AlignCenter);
     place(Edit2, 48, 96, 25, 21);
@@ -184,7 +196,7 @@ void TForm1::buildTotalsBox() {
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setRange(0, 30);
     UpDown1->setAssociate(Edit2);
-    UpDown1->setPosition(18);
+    UpDown1->setPosition(keptVatRate());
     place(UpDown1, 73, 96, 15, 21);
     connectGuarded(UpDown1, &UpDown::clicked, this, &TForm1::UpDown1Click);
 

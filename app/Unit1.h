@@ -59,7 +59,10 @@ public:
     // --- component selection
     void ComboBoxClick(int position); // ComboBox1Click … ComboBox19Click
     void ComboBox1Change();           // the change handler of all nineteen selectors
-    void BtnClick(int position);      // Btn1Click … Btn19Click
+    // After the user's own edit of a selector's text: the row shows the price of the model whose
+    // text it is, or "0" when it is no model's.
+    void ComboBoxEdited(int position);
+    void BtnClick(int position); // Btn1Click … Btn19Click
     void UpdateControlStates();
 
     // --- totals and VAT

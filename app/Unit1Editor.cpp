@@ -9,11 +9,15 @@
 #include "catalogue/Query.h"
 #include "catalogue/UnitVeriSil.h"
 #include "toolkit/Controls.h"
+#include "toolkit/DecimalKey.h"
 #include "toolkit/Glyphs.h"
 #include "toolkit/Guard.h"
 #include "toolkit/RadioGroup.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -32,8 +36,8 @@ const std::array<const char16_t*, CategoryCount> modelCountCaptions = {
     u"Güç Kaynağı Modeli Adedi: ",
 };
 
-// The navigator's picture files, in button order, relative to the current directory; the
-// refresh button has none.
+// The navigator's picture files, in button order, relative to the current directory (or the
+// installed program's share folder); the refresh button has none.
 const std::array<const char*, DBNavigator::ButtonCount> navigatorPictures = {
     "Btn/first.bmp",  "Btn/previous.bmp", "Btn/Next.bmp", "Btn/Last.bmp",   "Btn/Insert.bmp",
     "Btn/Delete.bmp", "Btn/Edit.bmp",     "Btn/Post.bmp", "Btn/Cancel.bmp", nullptr,
@@ -109,6 +113,7 @@ void TForm1::buildEditorPanel() {
     DBEdit21->setDataField(QStringLiteral("FIYAT"));
     place(DBEdit21, 296, 184, 65, 21);
     setFieldColor(DBEdit21, clSilver);
+    acceptDecimalPoint(DBEdit21);
     Label27 = editorLabel(Panel2, "Label27", QStringLiteral("$"), 362, 187);
     Label27->setEnabled(false);
 
@@ -137,6 +142,10 @@ void TForm1::buildEditorPanel() {
 
 void TForm1::Button1Click() {
     showPanel(Panel2);
+    // The "0" the quotation left in the two fields would hide the record that typing overwrites:
+    // the record being edited is always in sight.
+    DBEdit20->reset();
+    DBEdit21->reset();
     Label1->setText(QStringLiteral("İşlemci Modeli Sayısı: ") + QString::number(Tablo(1)->recordCount()));
 }
 
@@ -210,12 +219,23 @@ void TForm1::SpeedButton1Click() {
     m_frmVeriSil->exec();
 }
 
+// The pictures come from Btn in the current folder; an installed program takes one that is not
+// there from its share folder, so nothing of the program has to be copied beside the dealer's
+// catalogue.
+static QString navigatorPicture(const char* name) {
+    const QString file = QString::fromLatin1(name);
+    if (QFileInfo::exists(file)) return file;
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/teklifo/") + file;
+    return QFileInfo::exists(installed) ? QDir::cleanPath(installed) : file;
+}
+
 void TForm1::LoadNavigatorGlyphs() {
     // One bitmap serves every button in turn; the refresh button loads nothing and takes a copy
     // of what the bitmap holds.
     QImage bitmap;
     for (int b = 0; b < DBNavigator::ButtonCount; ++b) {
-        if (navigatorPictures[b]) bitmap = loadBitmapFile(QString::fromLatin1(navigatorPictures[b]));
+        if (navigatorPictures[b]) bitmap = loadBitmapFile(navigatorPicture(navigatorPictures[b]));
         DBNavigator1->setGlyph(DBNavigator::Button(b), bitmap);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
+#include "dialogs/KeptSettings.h"
 #include "text/NumberText.h"
 #include "toolkit/Controls.h"
 #include "toolkit/UpDown.h"
@@ -39,6 +40,14 @@ void TForm1::ComboBoxClick(int position) {
     QComboBox* combo = ComboBox(position);
     const QString text = combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString();
     Tablo(position)->locate(QStringLiteral("PARCA"), text);
+}
+
+// A price on the page must belong to the text beside it: a typed text that is some model's text
+// (letter case ignored, as a pick compares) shows that model's price, any other text none.
+void TForm1::ComboBoxEdited(int position) {
+    Query* query = Tablo(position);
+    if (!query->isOpen() || !query->locate(QStringLiteral("PARCA"), ComboBox(position)->currentText()))
+        DBEditN(position)->setText(Zero);
 }
 
 void TForm1::ComboBox1Change() {
@@ -96,6 +105,7 @@ void TForm1::UpdateTotals() {
 }
 
 void TForm1::UpDown1Click() {
+    keepSettings({{kept::VatRate, QString::number(UpDown1->position())}});
     BtnHesap2Click();
     putBase(Edit11, Edit3->text());
     ClearConvertedTotal();

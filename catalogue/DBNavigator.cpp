@@ -270,13 +270,19 @@ void deleteWithConfirmation(Query* query) {
 QImage loadBitmapFile(const QString& fileName) {
     const QString path = QFileInfo(QDir::current(), fileName).absoluteFilePath();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Qt's reasons are English; the common ones are said in Turkish.
+        const QFileInfo info(path);
+        const QString reason = !info.exists()       ? QStringLiteral("Dosya bulunamadı")
+                               : !info.isReadable() ? QStringLiteral("Dosyayı okuma izni yok")
+                                                    : file.errorString();
+        throw FileError(
+            QStringLiteral("\"%1\" dosyası açılamadı. %2").arg(QDir::toNativeSeparators(path), reason));
+    }
     QImageReader reader(&file, "bmp");
     reader.setDecideFormatFromContent(false);
     const QImage image = reader.read();
-    if (image.isNull()) throw FileError(QStringLiteral("Bitmap image is not valid"));
+    if (image.isNull()) throw FileError(QStringLiteral("Resim geçerli bir bitmap değil"));
     return image;
 }
 

@@ -22,6 +22,7 @@ public:
         Failed,         // the statement or the file was refused
         Busy,           // another process holds the lock; trying again later may work
         ConnectionLost, // the connection is gone; the next opening connects again
+        NotACatalogue,  // the file is no database under this password (or empty)
     };
     EngineError(Kind kind, const QString& message, const QString& reason)
         : DatabaseError(message), m_kind(kind), m_reason(reason) {}

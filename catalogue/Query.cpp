@@ -1,5 +1,6 @@
 #include "catalogue/Query.h"
 
+#include "catalogue/Categories.h"
 #include "catalogue/Connection.h"
 #include "text/Collation.h"
 #include "text/Errors.h"
@@ -392,11 +393,17 @@ static QVariant storedValue(const QVariant& value, bool numeric) {
     return QVariant(static_cast<double>(textToNumber(text)));
 }
 
+// The dealer knows categories by their names, not their tables.
 static DatabaseError changedElsewhere(const QString& table) {
+    QString shown = table;
+    for (const PartCategory& c : Categories)
+        if (table.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0)
+            shown = QString::fromUtf16(c.name);
     return DatabaseError(
-        QStringLiteral("'%1' tablosundaki kayıt başka bir kullanıcı tarafından değiştirilmiş ya da "
-                       "silinmiş; değişiklik yazılmadı. Kaydı iptal edip katalogu yeniden okuyun")
-            .arg(table));
+        QStringLiteral("'%1' kategorisindeki kayıt başka bir kullanıcı tarafından değiştirilmiş ya da "
+                       "silinmiş; değişiklik yazılmadı. Kaydı iptal edip kataloğu \"Pc Hazırla\" ile yeniden "
+                       "okuyun")
+            .arg(shown));
 }
 
 void Query::insertRow() {

@@ -423,8 +423,10 @@ sqlite3* openHandle(const QString& path, const QString& password, bool create) {
         throw DatabaseError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(shown));
     // SQLite takes an empty file for a new database and would write one into it.
     if (!create && QFileInfo(path).size() == 0)
-        throw DatabaseError(
-            QStringLiteral("Veritabanı açılamadı; dosya boş, bir katalog veritabanı değil: %1").arg(shown));
+        throw EngineError(
+            EngineError::Kind::NotACatalogue,
+            QStringLiteral("Veritabanı açılamadı; dosya boş, bir katalog veritabanı değil: %1").arg(shown),
+            QStringLiteral("empty file"));
     sqlite3* db = nullptr;
     // A connection is used by one thread only: no mutex around every column read.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
@@ -444,11 +446,13 @@ sqlite3* openHandle(const QString& path, const QString& password, bool create) {
     // such database, fails here.
     char* error = nullptr;
     clearWideRegisters(); // the key is derived here
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error);
+        rc != SQLITE_OK) {
         const QString reason = error ? QString::fromUtf8(error) : lastError(db);
         sqlite3_free(error);
         sqlite3_close(db);
-        throw EngineError(EngineError::Kind::Failed,
+        throw EngineError((rc & 0xFF) == SQLITE_NOTADB ? EngineError::Kind::NotACatalogue
+                                                       : EngineError::Kind::Failed,
                           QStringLiteral("Veritabanı açılamadı (%1); parola yanlış ya da dosya bir katalog "
                                          "veritabanı değil: %2")
                               .arg(reason, shown),

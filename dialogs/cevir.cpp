@@ -1,12 +1,15 @@
 #include "dialogs/cevir.h"
 
+#include "dialogs/KeptSettings.h"
 #include "text/NumberText.h"
 #include "toolkit/Controls.h"
+#include "toolkit/DecimalKey.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/ValidatedEdit.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -22,11 +25,16 @@ static QFrame* sunkenPanel(QWidget* parent, const QString& name, int left, int t
     return panel;
 }
 
-static QLineEdit* rateEdit(QWidget* parent, const QString& name, const QString& text, int top) {
-    auto* edit = new QLineEdit(text, parent);
+// A rate field starts with the rate last converted with, or the preset when none was kept.
+static QLineEdit* rateEdit(QWidget* parent, const QString& name, const QString& key, const QString& preset,
+                           int top) {
+    const QString kept = keptSetting(key, preset);
+    long double rate = 0;
+    auto* edit = new QLineEdit(tryTextToNumber(kept, rate) ? kept : preset, parent);
     edit->setObjectName(name);
     place(edit, 48, top, 135, 21);
     setFieldColor(edit, clSilver);
+    acceptDecimalPoint(edit);
     return edit;
 }
 
@@ -38,12 +46,12 @@ TFrmCevir::TFrmCevir(ValidatedEdit* base, ValidatedEdit* result, QWidget* parent
     QFrame* rates = sunkenPanel(client(), QStringLiteral("Panel1"), 26, 16, 263, 69);
     auto* dollar1 = new QLabel(QStringLiteral("1 $ ="), rates);
     place(dollar1, 12, 11, 32, 13);
-    Edit1 = rateEdit(rates, QStringLiteral("Edit1"), QStringLiteral("1480000"), 8);
+    Edit1 = rateEdit(rates, QStringLiteral("Edit1"), kept::TlRate, QStringLiteral("1480000"), 8);
     auto* tl = new QLabel(QStringLiteral("TL"), rates);
     place(tl, 190, 11, 40, 13);
     auto* dollar2 = new QLabel(QStringLiteral("1 $ ="), rates);
     place(dollar2, 12, 40, 32, 13);
-    Edit2 = rateEdit(rates, QStringLiteral("Edit2"), QStringLiteral("1,48"), 37);
+    Edit2 = rateEdit(rates, QStringLiteral("Edit2"), kept::YtlRate, QStringLiteral("1,48"), 37);
     auto* ytl = new QLabel(QStringLiteral("YTL"), rates);
     place(ytl, 190, 40, 40, 13);
 
@@ -59,12 +67,25 @@ TFrmCevir::TFrmCevir(ValidatedEdit* base, ValidatedEdit* result, QWidget* parent
     Button1 = new FlatButton(QStringLiteral("Çevir"), client());
     Button1->setObjectName(QStringLiteral("Button1"));
     place(Button1, 26, 134, 263, 25);
+    // Converting must not need the mouse: Tab reaches the button, Space and Enter press it.
+    Button1->setFocusPolicy(Qt::StrongFocus);
     connectGuarded(Button1, &QToolButton::clicked, this, &TFrmCevir::Button1Click);
 }
 
 void TFrmCevir::showEvent(QShowEvent* event) {
     FixedDialog::showEvent(event);
     Edit1->setFocus();
+}
+
+// Enter converts, from either rate field as from the button.
+void TFrmCevir::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        event->accept();
+        Button1Click();
+        return;
+    }
+    FixedDialog::keyPressEvent(event);
 }
 
 void TFrmCevir::Button1Click() {
@@ -90,6 +111,7 @@ void TFrmCevir::Button1Click() {
                 m_result->setDecimalPlaces(2);
             }
         }
+        keepSettings({{kept::TlRate, Edit1->text()}, {kept::YtlRate, Edit2->text()}});
         accept();
     });
 }

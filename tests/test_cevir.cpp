@@ -2,8 +2,10 @@
 // the total including VAT, rates that are not numbers, and what it keeps between showings.
 #include "app/Startup.h"
 #include "app/Unit1.h"
+#include "dialogs/PrintAyar.h"
 #include "dialogs/cevir.h"
 #include "support/Fixtures.h"
+#include "text/IniFile.h"
 #include "toolkit/Controls.h"
 #include "toolkit/ValidatedEdit.h"
 
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -83,7 +86,7 @@ protected:
     TForm1* form = nullptr;
 };
 
-TEST_F(RateDialog, OpensWithItsFirstTextsAndNeitherEnterNorEscCloses) {
+TEST_F(RateDialog, OpensWithItsFirstTextsAndEscDoesNotClose) {
     EXPECT_FALSE(form->BtnCevir->isEnabled()) << "nothing to convert yet";
     pick(Biostar);
     ASSERT_TRUE(form->BtnCevir->isEnabled());
@@ -103,15 +106,114 @@ TEST_F(RateDialog, OpensWithItsFirstTextsAndNeitherEnterNorEscCloses) {
         EXPECT_EQ(d->RBtn2->text(), "YTL ye çevir");
         EXPECT_EQ(d->Button1->text(), "Çevir");
         EXPECT_EQ(d->Button1->size(), QSize(263, 25));
-        EXPECT_EQ(d->Button1->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(d->focusWidget(), d->Edit1);
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-            QTest::keyClick(d->Edit1, key);
-            EXPECT_TRUE(d->isVisible()) << key;
-        }
+        QTest::keyClick(d->Edit1, Qt::Key_Escape);
+        EXPECT_TRUE(d->isVisible());
     });
     EXPECT_TRUE(open);
-    EXPECT_EQ(converted()->text(), "0") << "neither the keys nor closing converted anything";
+    EXPECT_EQ(converted()->text(), "0") << "neither Esc nor closing converted anything";
+}
+
+// Converting needs no mouse: Enter in either rate field converts as "Çevir" does, and Tab
+// reaches the button, which Space and Enter press.
+TEST_F(RateDialog, TheKeyboardConverts) {
+    struct Case {
+        const char* name;
+        bool ytl;
+        std::function<void(TFrmCevir*)> keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Enter in the TL rate", false, [](TFrmCevir* d) { QTest::keyClick(d->Edit1, Qt::Key_Return); },
+         "2.156.360.000  TL"},
+        {"keypad Enter in the YTL rate", true,
+         [](TFrmCevir* d) { QTest::keyClick(d->Edit2, Qt::Key_Enter, Qt::KeypadModifier); }, "2.156,36  YTL"},
+        {"Space on the button", false,
+         [](TFrmCevir* d) {
+             d->Button1->setFocus(Qt::TabFocusReason);
+             ASSERT_EQ(d->focusWidget(), d->Button1);
+             QTest::keyClick(d->Button1, Qt::Key_Space);
+         },
+         "2.156.360.000  TL"},
+        {"Enter on the button", true,
+         [](TFrmCevir* d) {
+             d->Button1->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(d->Button1, Qt::Key_Return);
+         },
+         "2.156,36  YTL"},
+    };
+    pick(Biostar);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pick(Ecs);
+        pick(Biostar);
+        EXPECT_FALSE(inRateDialog([&](TFrmCevir* d) {
+            EXPECT_TRUE(d->Button1->focusPolicy() & Qt::TabFocus);
+            QTest::mouseClick(c.ytl ? d->RBtn2 : d->RBtn1, Qt::LeftButton);
+            c.keys(d);
+        }));
+        EXPECT_EQ(converted()->text(), c.shown);
+    }
+}
+
+// The rate fields show plain numbers ("1,48"), so a "." or the keypad's decimal key can only mean
+// the decimal separator; a second one is refused with a hint that says why.
+TEST_F(RateDialog, ADotTypedIntoARateIsTheDecimalSeparator) {
+    pick(Biostar);
+    EXPECT_FALSE(inRateDialog([](TFrmCevir* d) {
+        RateDialog::retype(d->Edit2, "1.5");
+        EXPECT_EQ(d->Edit2->text(), "1,5");
+        QTest::keyClick(d->Edit2, Qt::Key_Period, Qt::KeypadModifier);
+        EXPECT_EQ(d->Edit2->text(), "1,5");
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_TRUE(QToolTip::text().contains("ondalık ayırıcı (,) var")) << QToolTip::text().toStdString();
+        QToolTip::hideText();
+        RateDialog::retype(d->Edit1, "34");
+        QTest::keyClick(d->Edit1, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClicks(d->Edit1, "5");
+        EXPECT_EQ(d->Edit1->text(), "34,5");
+        QTest::mouseClick(d->RBtn2, Qt::LeftButton);
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+    }));
+    EXPECT_EQ(converted()->text(), "2.185,50  YTL");
+}
+
+// The rates last converted with come back at the next start, kept in the company file beside
+// its other lines; nothing kept, or a kept text that is no number, gives the first texts.
+TEST_F(RateDialog, TheRatesLastConvertedWithComeBackAtTheNextStart) {
+    IniFile company(CompanyFileName());
+    company.writeString("Firma Bilgileri", "F.Adı", "Yıldız Bilgisayar");
+    pick(Biostar);
+    EXPECT_FALSE(inRateDialog([](TFrmCevir* d) {
+        RateDialog::retype(d->Edit1, "34,85");
+        RateDialog::retype(d->Edit2, "1,5");
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+    }));
+    EXPECT_EQ(converted()->text(), "50.776  TL");
+
+    program.reset();
+    program = std::make_unique<RunningProgram>();
+    form = Form1();
+    activateForm();
+    pick(Biostar);
+    EXPECT_FALSE(inRateDialog([](TFrmCevir* d) {
+        EXPECT_EQ(d->Edit1->text(), "34,85");
+        EXPECT_EQ(d->Edit2->text(), "1,5");
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+    }));
+    EXPECT_EQ(company.readString("Firma Bilgileri", "F.Adı", {}), "Yıldız Bilgisayar");
+    EXPECT_EQ(company.readString("Ayarlar", "TL Kuru", {}), "34,85");
+
+    company.writeString("Ayarlar", "TL Kuru", "otuz dört");
+    program.reset();
+    program = std::make_unique<RunningProgram>();
+    form = Form1();
+    activateForm();
+    pick(Biostar);
+    EXPECT_TRUE(inRateDialog([](TFrmCevir* d) {
+        EXPECT_EQ(d->Edit1->text(), "1480000");
+        EXPECT_EQ(d->Edit2->text(), "1,5");
+    }));
 }
 
 struct Conversion {
@@ -169,7 +271,9 @@ TEST_F(RateDialog, ARateThatIsNotANumberIsSaidAndChangesNothing) {
         const bool open = inRateDialog([&](TFrmCevir* d) {
             QTest::mouseClick(b.ytl ? d->RBtn2 : d->RBtn1, Qt::LeftButton);
             QLineEdit* field = b.ytl ? d->Edit2 : d->Edit1;
-            RateDialog::retype(field, QString::fromUtf8(b.rate));
+            // Pasted: typed, a "." is the decimal separator.
+            field->setFocus();
+            field->setText(QString::fromUtf8(b.rate));
             QTest::mouseClick(d->Button1, Qt::LeftButton);
             ASSERT_EQ(boxes.seen().size(), 1);
             EXPECT_EQ(boxes.seen()[0].title, "Hata");
@@ -189,7 +293,7 @@ TEST_F(RateDialog, ARateThatIsNotANumberIsSaidAndChangesNothing) {
     // Closing it with an error box answered leaves the conversion as it was.
     MessageBoxWatcher boxes;
     EXPECT_TRUE(inRateDialog([](TFrmCevir* d) {
-        RateDialog::retype(d->Edit1, "1.480.000");
+        d->Edit1->setText("1.480.000");
         QTest::mouseClick(d->RBtn1, Qt::LeftButton);
         QTest::mouseClick(d->Button1, Qt::LeftButton);
     }));

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace teklifo;
@@ -178,9 +179,10 @@ TEST_F(EditorTest, EnteringRightAfterStartShowsTheProcessorsWithTheLastCurrent) 
     EXPECT_FALSE(form->Panel1->isVisible());
     EXPECT_TRUE(form->Panel2->isVisible());
     EXPECT_EQ(form->Label1->text(), "İşlemci Modeli Sayısı: 3");
-    EXPECT_EQ(form->DBEdit20->text(), "0");
-    EXPECT_EQ(form->DBEdit21->text(), "0");
+    // The record that typing would change is the one in sight.
     EXPECT_EQ(form->Tablo(1)->currentIndex(), 2);
+    EXPECT_EQ(form->DBEdit20->text(), "Celeron");
+    EXPECT_EQ(form->DBEdit21->text(), "50");
     EXPECT_EQ(navigatorStates(), "110011100");
     click("BtnFirst");
     EXPECT_EQ(form->DBEdit20->text(), "Pentium");
@@ -323,21 +325,24 @@ TEST_F(EditorTest, APendingEditSurvivesCategoryChanges) {
 
 // The "0" the fields show after start-up and "Pc Hazırla" is never stored: a key that edits applies
 // to the record's own value; a key that only moves the cursor leaves the "0" shown.
-TEST_F(EditorTest, TypingOverTheZeroEditsTheRecordsOwnValue) {
+// After "Pc Hazırla" the two fields hold the "0" of the reset quotation; entering the editor
+// shows the current record's own values again, so typing never changes a record out of sight.
+TEST_F(EditorTest, TypingEditsTheRecordShown) {
     struct Case {
         const char* name;
-        int category;   // chosen before "Pc Hazırla", so the fields show "0" for it
-        bool price;     // the price field instead of the model field
+        int category; // chosen before "Pc Hazırla"
+        bool price;   // the price field instead of the model field
+        const char* shown;
         bool selectAll; // Ctrl+A first: the typed text replaces the value
         const char* typed;
         int row;           // the stored row that receives it
         const char* field; // what it holds then
     };
     const Case cases[] = {
-        {"append to the model", 1, false, false, "X", 2, "CeleronX"},
-        {"replace the model", 1, false, true, "Sempron", 2, "Sempron"},
-        {"append to the price", 1, true, false, "5", 2, "505"},
-        {"a new model in an empty category", 5, false, false, "Sony", 0, "Sony"},
+        {"append to the model", 1, false, "Celeron", false, "X", 2, "CeleronX"},
+        {"replace the model", 1, false, "Celeron", true, "Sempron", 2, "Sempron"},
+        {"append to the price", 1, true, "50", false, "5", 2, "505"},
+        {"a new model in an empty category", 5, false, "", false, "Sony", 0, "Sony"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,15 +351,14 @@ TEST_F(EditorTest, TypingOverTheZeroEditsTheRecordsOwnValue) {
         enterEditor();
         choose(c.category);
         form->BitBtn1->click();
-        enterEditor();
         QLineEdit* field = c.price ? form->DBEdit21 : form->DBEdit20;
         ASSERT_EQ(field->text(), "0");
+        enterEditor();
+        EXPECT_EQ(field->text(), QString::fromUtf8(c.shown));
         field->setFocus();
-        field->setCursorPosition(1);
         QTest::keyClick(field, Qt::Key_Home);
         QTest::keyClick(field, Qt::Key_End);
-        EXPECT_EQ(field->text(), "0") << "moving the cursor is no edit";
-        EXPECT_EQ(form->Tablo(c.category)->state(), DataSetState::Browse);
+        EXPECT_EQ(form->Tablo(c.category)->state(), DataSetState::Browse) << "moving the cursor is no edit";
         if (c.selectAll) QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QString::fromUtf8(c.typed));
         click("BtnPost");
@@ -366,6 +370,35 @@ TEST_F(EditorTest, TypingOverTheZeroEditsTheRecordsOwnValue) {
             EXPECT_EQ(rows[c.row].parca.toString(), "Celeron") << "the other field kept its value";
         }
     }
+}
+
+// The price field shows plain numbers ("12,5"), so a "." can only mean the decimal separator; a
+// second separator is refused with a hint that says why.
+TEST_F(EditorTest, ADotTypedIntoThePriceIsTheDecimalSeparator) {
+    enterEditor();
+    click("BtnFirst");
+    typeInto(form->DBEdit21, "12.5");
+    EXPECT_EQ(form->DBEdit21->text(), "12,5");
+    for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::KeypadModifier}) {
+        QTest::keyClick(form->DBEdit21, Qt::Key_Period, modifiers);
+        EXPECT_EQ(form->DBEdit21->text(), "12,5");
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_TRUE(QToolTip::text().contains("ondalık ayırıcı (,) var")) << QToolTip::text().toStdString();
+        QToolTip::hideText();
+    }
+    QTest::keyClick(form->DBEdit21, Qt::Key_Comma);
+    EXPECT_EQ(form->DBEdit21->text(), "12,5") << "a typed comma is a second separator too";
+    click("BtnPost");
+    EXPECT_EQ(stored("islemci")[0].fiyat.toDouble(), 12.5);
+
+    // The keypad's decimal key over a selected separator replaces it.
+    typeInto(form->DBEdit21, "7");
+    QTest::keyClick(form->DBEdit21, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(form->DBEdit21, "25");
+    click("BtnPost");
+    EXPECT_EQ(form->DBEdit21->text(), "7,25");
+    EXPECT_EQ(stored("islemci")[0].fiyat.toDouble(), 7.25);
+    EXPECT_TRUE(boxes.seen().isEmpty());
 }
 
 // After "Pc Hazırla" the focus is on the quotation panel, in its first selector, and keys never
@@ -450,6 +483,8 @@ TEST_F(EditorTest, PcHazirlaResetsTheWholeQuotation) {
     enterEditor();
     EXPECT_EQ(form->RadioGroup1->itemIndex(), 17);
     EXPECT_EQ(form->DBGrid1->dataSource(), form->DataSourceN(18));
+    EXPECT_EQ(form->DBEdit20->text(), form->Tablo(18)->fieldText("PARCA")) << "the current record, not \"0\"";
+    EXPECT_EQ(form->DBEdit21->text(), form->Tablo(18)->fieldText("FIYAT"));
     EXPECT_EQ(form->Label1->text(), "İşlemci Modeli Sayısı: 3");
 }
 

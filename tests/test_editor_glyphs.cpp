@@ -98,10 +98,9 @@ TEST(NavigatorGlyphs, AMissingOrInvalidFileStopsTheLoadingWithOneErrorBox) {
         const char* reason; // null: not a valid bitmap
     };
     const Case cases[] = {
-        {"Btn missing", [](const QString& btn) { QDir(btn).removeRecursively(); }, 0,
-         "No such file or directory"},
+        {"Btn missing", [](const QString& btn) { QDir(btn).removeRecursively(); }, 0, "Dosya bulunamadı"},
         {"only Next.bmp missing", [](const QString& btn) { QFile::remove(btn + "/Next.bmp"); }, 2,
-         "No such file or directory"},
+         "Dosya bulunamadı"},
         {"Insert.bmp not a bitmap",
          [](const QString& btn) {
              QFile file(btn + "/Insert.bmp");
@@ -125,10 +124,10 @@ TEST(NavigatorGlyphs, AMissingOrInvalidFileStopsTheLoadingWithOneErrorBox) {
         EXPECT_EQ(boxes.seen()[0].title, "Teklifo");
         EXPECT_EQ(boxes.seen()[0].icon, int(QMessageBox::Critical));
         const QString expected =
-            c.reason ? QStringLiteral("Cannot open file \"%1/%2\". %3.")
+            c.reason ? QStringLiteral("\"%1/%2\" dosyası açılamadı. %3.")
                            .arg(QDir::currentPath(), QString::fromLatin1(pictureFiles[c.failing]),
-                                QString::fromLatin1(c.reason))
-                     : QStringLiteral("Bitmap image is not valid.");
+                                QString::fromUtf8(c.reason))
+                     : QStringLiteral("Resim geçerli bir bitmap değil.");
         EXPECT_EQ(boxes.seen()[0].text, expected);
 
         TForm1* form = Form1();

@@ -266,7 +266,7 @@ TEST(BadPicture, ANavigatorPictureThatIsNoBitmapFailsWithTheLoadersError) {
             loadBitmapFile(name);
             ADD_FAILURE() << "loaded";
         } catch (const FileError& e) {
-            EXPECT_EQ(e.message(), "Bitmap image is not valid");
+            EXPECT_EQ(e.message(), "Resim geçerli bir bitmap değil");
         }
         EXPECT_TRUE(bytesOf(dir.file(name)) == bytes);
     }

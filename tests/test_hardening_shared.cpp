@@ -62,6 +62,10 @@ TEST_F(TwoPrograms, BothEditTheSameRowTheSecondPostFails) {
     first->change("Celeron D", 55);
     const QString error = errorOf([&] { second->change("Celeron M", 60); });
     EXPECT_TRUE(error.contains(kChanged)) << error.toStdString();
+    // The category as the dealer knows it, and the way to read the catalogue again.
+    EXPECT_TRUE(error.startsWith(QStringLiteral("'İşlemci' kategorisindeki kayıt"))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("Kaydı iptal edip kataloğu \"Pc Hazırla\" ile yeniden okuyun")))
+        << error.toStdString();
     EXPECT_EQ(second->query.state(), DataSetState::Edit) << "the typed values stay, to cancel or retry";
     EXPECT_EQ(second->query.fieldText("PARCA"), "Celeron M");
     const QList<Row> rows = stored();

@@ -5,16 +5,22 @@
 #include "catalogue/Categories.h"
 #include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
+#include "dialogs/PrintAyar.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
+#include "text/IniFile.h"
 #include "toolkit/Controls.h"
 #include "toolkit/ValidatedEdit.h"
 
 #include "toolkit/TextListModel.h"
+#include "toolkit/UpDown.h"
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -288,8 +294,8 @@ const TypingCase typingCases[] = {
     {"i", "intel", "ntel", 3, "7"},        // I, ı, İ and i all match: the first in list order
     {"ıs", "ıslak", "lak", 4, "6"},
     {"İnc", "İnce", "e", 5, "5"},
-    {"x", "x", "", -1, "0"},                 // begins nothing: typed as it is, nothing picked
-    {"kingstonx", "kingstonx", "", 6, "40"}, // the last key begins nothing: the pick stays
+    {"x", "x", "", -1, "0"},                // begins nothing: typed as it is, nothing picked
+    {"kingstonx", "kingstonx", "", 6, "0"}, // the last key begins nothing: no model's text, no price
 };
 
 class QuotationTyping : public Quotation, public ::testing::WithParamInterface<TypingCase> {};
@@ -319,22 +325,31 @@ TEST_F(Quotation, TypingRecomputesOnlyWhenTypeAheadDoesNotTakeTheKey) {
     EXPECT_EQ(combo(3)->lineEdit()->selectedText(), "gston");
     EXPECT_EQ(text("EditCevir"), "69.560.000  TL");
 
-    // A key that begins no entry goes in as typed; the totals are computed afresh (the converted
-    // total is cleared) with the same result, and the price of the picked model stays.
+    // A key that begins no entry goes in as typed. The text is no model's, so the row shows no
+    // price and counts as unchosen; the totals are computed afresh without it.
     keys("x");
     EXPECT_EQ(combo(3)->currentText(), "kinx");
-    EXPECT_EQ(price(3)->text(), "40");
-    EXPECT_EQ(text("Edit1"), "40 $");
-    EXPECT_EQ(text("Edit3"), "47 $");
+    EXPECT_EQ(price(3)->text(), "0");
+    EXPECT_EQ(text("Edit1"), "0 $");
+    EXPECT_EQ(text("Edit3"), "0 $");
     EXPECT_EQ(text("EditCevir"), "0");
     EXPECT_EQ(colour(combo(3)), clWhite);
-    EXPECT_TRUE(cancelButton(3)->isEnabled());
+    EXPECT_FALSE(cancelButton(3)->isEnabled());
 
-    // Deleting is an edit as well.
-    convertToTl();
+    // Deleting is an edit as well; a text cut short is no model's either.
     key(Qt::Key_Backspace);
     EXPECT_EQ(combo(3)->currentText(), "kin");
-    EXPECT_EQ(text("EditCevir"), "0");
+    EXPECT_EQ(price(3)->text(), "0");
+
+    // A whole model name that type-ahead did not complete (pasted here, in other letter case)
+    // picks that model: the first in the table's order, as a pick does.
+    QApplication::clipboard()->setText(QStringLiteral("KINGSTON"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(combo(3)->currentText(), "KINGSTON");
+    EXPECT_EQ(price(3)->text(), "40");
+    EXPECT_EQ(text("Edit1"), "40 $");
+    EXPECT_TRUE(cancelButton(3)->isEnabled());
 
     // Moving to another entry by type-ahead picks it.
     key(Qt::Key_A, Qt::ControlModifier);
@@ -344,13 +359,20 @@ TEST_F(Quotation, TypingRecomputesOnlyWhenTypeAheadDoesNotTakeTheKey) {
     EXPECT_EQ(text("Edit1"), "10 $");
     EXPECT_EQ(form->Tablo(3)->fieldText("PARCA"), "DDR 256");
 
-    // The placeholder typed in full is silver again, although a price is still shown.
+    // Typing on past a completed model into a text the list lacks drops the model's price.
+    key(Qt::Key_End);
+    keys("X");
+    EXPECT_EQ(combo(3)->currentText(), "ddR 256X");
+    EXPECT_EQ(price(3)->text(), "0");
+    EXPECT_EQ(text("Edit1"), "0 $");
+
+    // The placeholder typed in full is silver again, and no model's text.
     key(Qt::Key_A, Qt::ControlModifier);
     keys(placeholder(3));
     EXPECT_EQ(combo(3)->currentText(), placeholder(3));
     EXPECT_EQ(colour(combo(3)), clSilver);
-    EXPECT_EQ(price(3)->text(), "10");
-    EXPECT_TRUE(cancelButton(3)->isEnabled());
+    EXPECT_EQ(price(3)->text(), "0");
+    EXPECT_FALSE(cancelButton(3)->isEnabled());
 }
 
 TEST_F(Quotation, TypeAheadAndPicksFollowChangedListsAndRows) {
@@ -393,13 +415,16 @@ TEST_F(Quotation, EnterAndLeavingTheSelectorPickNothing) {
     key(Qt::Key_Home);
     key(Qt::Key_Delete); // the text now equals another entry's, typed by hand
     ASSERT_EQ(combo(3)->currentText(), "kingston");
+    // The price shown is that text's model, the first in the table's order; the list's
+    // selection is left alone.
+    ASSERT_EQ(price(3)->text(), "40");
     key(Qt::Key_Return);
     key(Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), combo(3));
     EXPECT_EQ(combo(3)->currentText(), "kingston");
     EXPECT_EQ(combo(3)->currentIndex(), 0);
-    EXPECT_EQ(price(3)->text(), "10");
-    EXPECT_EQ(form->Tablo(3)->fieldText("PARCA"), "DDR 256");
+    EXPECT_EQ(price(3)->text(), "40");
+    EXPECT_EQ(form->Tablo(3)->fieldText("PARCA"), "Kingston");
 }
 
 TEST_F(Quotation, CancelKeepsTheRecordSoThatPickingAgainShowsThePrice) {
@@ -559,6 +584,34 @@ TEST_F(Quotation, RateChangesRecomputeAndClearTheConversion) {
     clickSpinner(true, 1);
     EXPECT_EQ(text("Edit2"), "30");
     EXPECT_EQ(text("EditCevir"), converted);
+}
+
+// The VAT rate the dealer last set comes back at the next start, kept in the company file; a
+// file that can't be written never interrupts the work.
+TEST_F(Quotation, TheVatRateComesBackAtTheNextStart) {
+    EXPECT_EQ(text("Edit2"), "18") << "nothing kept yet";
+    clickSpinner(true, 2);
+    ASSERT_EQ(text("Edit2"), "20");
+    EXPECT_EQ(IniFile(CompanyFileName()).readString("Ayarlar", "KDV", {}), "20");
+
+    program.reset();
+    program = std::make_unique<RunningProgram>();
+    form = Form1();
+    runIdle();
+    EXPECT_EQ(text("Edit2"), "20");
+    EXPECT_EQ(form->UpDown1->position(), 20);
+    pickWithMouse(3, 6); // Kingston, 40 $
+    EXPECT_EQ(text("Edit3"), "48 $");
+
+    // A company file in a folder that can't be made: the spinner works, no box appears.
+    QTemporaryDir blocked;
+    writeFile(blocked.filePath("dosya"), "bir klasör değil");
+    setCompanyFileName(blocked.filePath("dosya/PcFirma.ssd"));
+    MessageBoxWatcher boxes;
+    clickSpinner(false, 1);
+    EXPECT_EQ(text("Edit2"), "19");
+    EXPECT_EQ(text("Edit3"), "48 $");
+    EXPECT_TRUE(boxes.seen().isEmpty());
 }
 
 TEST_F(Quotation, ReturnFromTheEditorEmptiesTheTotalsAndKeepsTheRate) {

@@ -27,6 +27,12 @@ check() { # check WHAT EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
 }
 
+# The X tools print titles in the locale's character set, escaping what it lacks; a LANG naming a
+# locale the machine has not generated leaves them in ASCII. They get one that always exists.
+for tool in xprop xdotool xwininfo; do
+  eval "$tool() { LC_ALL=C.UTF-8 command $tool \"\$@\"; }"
+done
+
 # --- an X server of our own on a free display, and a window manager on it
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)

@@ -2,6 +2,7 @@
 //   hardening_worker post SEED   edits, inserts and deletes rows of islemci in Data.mdb, forever
 //   hardening_worker ini N       saves six company values in PcFirma.ssd, two sets in turn, forever
 //   hardening_worker delete      waits for a line on its input, then deletes every row of islemci
+//   hardening_worker insert      inserts models "Ek 1", "Ek 2", … into islemci, forever
 //   hardening_worker bulk        starts the program off screen and empties every category through
 //                                its bulk deletion dialog
 // It works through the program's own Connection, Query and IniFile, and reports on its output,
@@ -83,6 +84,21 @@ int post(quint32 seed) {
     }
 }
 
+// "D n" once the model "Ek n" is written.
+int insertForever() {
+    Connection connection;
+    Query q(&connection);
+    q.setTableName(QStringLiteral("islemci"));
+    q.open();
+    for (int n = 1;; ++n) {
+        q.insert();
+        q.setFieldValue(QStringLiteral("PARCA"), QStringLiteral("Ek %1").arg(n));
+        q.setFieldValue(QStringLiteral("FIYAT"), QString::number(n));
+        q.post();
+        say(QStringLiteral("D %1").arg(n));
+    }
+}
+
 const char* const companyKeys[] = {"F.Adı", "F.Adresi", "F.Tel.", "F.Vergi D.", "F.Vergi No", "F.Yetkilisi"};
 
 // "S i" once the i-th save is on disk; saves of even i write set A, odd i set B.
@@ -148,11 +164,12 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("post")) return post(args.value(2).toUInt());
         if (mode == QLatin1String("ini")) return ini(args.value(2).toInt());
         if (mode == QLatin1String("delete")) return deleteAll();
+        if (mode == QLatin1String("insert")) return insertForever();
         if (mode == QLatin1String("bulk")) return bulk();
     } catch (const Error& e) {
         say(QStringLiteral("X ") + e.message());
         return 2;
     }
-    std::fputs("usage: hardening_worker post SEED | ini START | delete | bulk\n", stderr);
+    std::fputs("usage: hardening_worker post SEED | ini START | delete | insert | bulk\n", stderr);
     return 1;
 }

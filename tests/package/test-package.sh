@@ -85,9 +85,9 @@ run "$work/run1" "$company"
 data=$home/Teklifo
 expect_line "$work/run1" "probe: ComboBox1: 0 model"
 expect_line "$work/run1" "probe: firma kaydedildi: $company"
-for picture in "$source"/assets/Btn/*.bmp; do
-    cmp "$picture" "$data/Btn/$(basename "$picture")" || fail "düğme resmi kopyalanmadı: $picture"
-done
+# The navigator pictures come from the package's share folder (no error box above): nothing of
+# the program is copied beside the dealer's catalogue.
+[ ! -e "$data/Btn" ] || fail "düğme resimleri veri klasörüne kopyalandı"
 "$katalog" export hepsi "$work/empty.csv" "$data/Data.mdb" >/dev/null
 [ "$(wc -l <"$work/empty.csv")" -eq 1 ] || fail "ilk çalışmanın kataloğu boş değil"
 # Installed, the company file lives in the configuration folder, never beside the program.
@@ -96,14 +96,16 @@ iconv -f CP1254 -t UTF-8 "$ssd" | tr -d '\r' >"$work/ssd"
 expect_line "$work/ssd" "F.Adı=$company"
 [ ! -e "$root/usr/bin/PcFirma.ssd" ] || fail "PcFirma.ssd programın yanına yazıldı"
 
-# --- the second run: the dealer's catalogue and details stay; the package's pictures come back
+# --- the second run: the dealer's catalogue and details stay; the picture copies an earlier
+# launcher made go, one the user changed stays
 printf 'PARCA;FIYAT\nAMD Ryzen 5 7600;199,90\n' >"$work/model.csv"
 "$katalog" import islemci "$work/model.csv" "$data/Data.mdb" >/dev/null
-: >"$data/Btn/Post.bmp"
+cp -r "$source/assets/Btn" "$data/Btn"
+cp "$source/assets/Btn/first.bmp" "$data/Btn/Post.bmp"
 run "$work/run2"
 expect_line "$work/run2" "probe: ComboBox1: 1 model"
 expect_line "$work/run2" "probe: firma: $company"
 "$katalog" export islemci "$work/kept.csv" "$data/Data.mdb" >/dev/null
 grep -q "AMD Ryzen 5 7600" "$work/kept.csv" || fail "ikinci çalışmada katalog kayboldu"
-cmp "$source/assets/Btn/Post.bmp" "$data/Btn/Post.bmp" || fail "düğme resmi yenilenmedi"
+[ "$(ls "$data/Btn")" = "Post.bmp" ] || fail "eski düğme resmi kopyaları silinmedi: $(ls "$data/Btn")"
 echo "paket sınaması tamam"

@@ -4,6 +4,7 @@
 #include "catalogue/Categories.h"
 #include "text/Errors.h"
 #include "tools/katalog/DemoData.h"
+#include "tools/katalog/FileLocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,9 +129,69 @@ void insertDemo(const Connection& db, int perCategory) {
 
 using Fill = std::function<void(const Connection&)>;
 
-// Builds a new catalogue under a temporary name beside the target and moves it into place
-// only when complete: a failed or interrupted run leaves no half-made Data.mdb, and an
-// overwritten one stays intact until the new one is ready.
+// The count's statement ends before the table may be dropped: SQLite refuses to drop a table that
+// a statement of the same connection still reads.
+bool holdsModels(const Connection& db, const QString& table) {
+    Statement rows(db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+    rows.step();
+    return rows.column(0).toLongLong() > 0;
+}
+
+// Fills the catalogue of an open connection in one transaction: either all nineteen tables with
+// what fills them, or nothing. Tables already there that hold models are replaced only with
+// overwrite; empty ones are kept and filled. Programs that have the catalogue open go on working
+// on it and see the new models when they read again.
+void fillCatalogueIn(const Connection& db, bool overwrite, const Fill& fill) {
+    Transaction transaction(db);
+    for (const PartCategory& c : Categories) {
+        const QString table = tableOf(c.position);
+        if (db.engine().columnsOf(table).isEmpty()) {
+            db.engine().createCategoryTable(table);
+            continue;
+        }
+        if (!holdsModels(db, table)) continue;
+        if (!overwrite)
+            throw Error(
+                QStringLiteral("Sunucudaki katalog boş değil ('%1' tablosunda model var). Yerine yenisini "
+                               "yazmak için --uzerine-yaz seçeneğini verin")
+                    .arg(table));
+        db.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+        db.engine().createCategoryTable(table);
+    }
+    if (fill) fill(db);
+    transaction.commit();
+}
+
+// The catalogue already at path, or none when the file is no catalogue at all (another password,
+// not a database, empty). Any other failure to open it (locked, unreadable) is thrown.
+std::optional<Connection> existingCatalogue(const QString& path) {
+    try {
+        return Connection::openFile(path, password(), false);
+    } catch (const EngineError& e) {
+        if (e.kind() != EngineError::Kind::NotACatalogue) throw;
+        return std::nullopt;
+    }
+}
+
+// A file that is no catalogue is replaced as a file, and only while no program holds it: its log
+// and journal go with it, since SQLite would otherwise apply them to the new file.
+void clearForReplacement(const QString& path) {
+    if (isHeldOpenElsewhere(path))
+        throw FileError(
+            QStringLiteral("'%1' başka bir program tarafından kullanılıyor; kullanımdayken yerine "
+                           "yenisi yazılamaz. Onu kullanan programı kapatıp yeniden deneyin")
+                .arg(shown(path)));
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString companion = path + QLatin1String(suffix);
+        if (QFileInfo::exists(companion) && !QFile::remove(companion))
+            throw FileError(QStringLiteral("'%1' silinemedi").arg(shown(companion)));
+    }
+}
+
+// Builds a new catalogue. An existing catalogue is never replaced as a file, since a program
+// that has it open would go on writing into the old, unlinked one: its contents are replaced
+// inside it, in one transaction. A new file is built under a temporary name beside the target and
+// moved into place only when complete, so a failed or interrupted run leaves no half-made Data.mdb.
 void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
     const QFileInfo target(path);
     if (target.isDir())
@@ -139,6 +200,12 @@ void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
         throw FileError(QStringLiteral("Dosya zaten var: %1").arg(shown(path)));
     const QDir dir = target.absoluteDir();
     if (!dir.exists()) throw FileError(QStringLiteral("Klasör bulunamadı: %1").arg(shown(dir.path())));
+    if (target.exists()) {
+        if (const std::optional<Connection> db = existingCatalogue(path)) {
+            fillCatalogueIn(*db, true, fill);
+            return;
+        }
+    }
 
     QTemporaryFile reservation(dir.filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
     reservation.setAutoRemove(false);
@@ -168,6 +235,7 @@ void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
         if (fill) fill(db);
         transaction.commit();
     }
+    if (target.exists()) clearForReplacement(path);
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(path).toStdString(),
                             error);
@@ -177,36 +245,9 @@ void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
     cleanup.path.clear();
 }
 
-// On a server the catalogue is made in the server's database in one transaction: either all
-// nineteen tables with what fills them, or nothing. Tables already there that hold models are
-// replaced only with overwrite; empty ones are kept and filled.
-void buildCatalogueOnServer(bool overwrite, const Fill& fill) {
-    const Connection db = Connection::openServer(serverSetting());
-    Transaction transaction(db);
-    for (const PartCategory& c : Categories) {
-        const QString table = tableOf(c.position);
-        if (db.engine().columnsOf(table).isEmpty()) {
-            db.engine().createCategoryTable(table);
-            continue;
-        }
-        Statement rows(db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
-        rows.step();
-        if (rows.column(0).toLongLong() == 0) continue;
-        if (!overwrite)
-            throw Error(
-                QStringLiteral("Sunucudaki katalog boş değil ('%1' tablosunda model var). Yerine yenisini "
-                               "yazmak için --uzerine-yaz seçeneğini verin")
-                    .arg(table));
-        db.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
-        db.engine().createCategoryTable(table);
-    }
-    if (fill) fill(db);
-    transaction.commit();
-}
-
 void buildCatalogue(const QString& path, bool overwrite, const Fill& fill) {
     if (!serverSetting().isEmpty())
-        buildCatalogueOnServer(overwrite, fill);
+        fillCatalogueIn(Connection::openServer(serverSetting()), overwrite, fill);
     else
         buildCatalogueFile(path, overwrite, fill);
 }
@@ -339,7 +380,7 @@ int copyCatalogue(const QString& path, CopyDirection direction, bool overwrite) 
                                                       : Connection::openServer(serverSetting()));
     const auto fill = [&tables](const Connection& db) { insertStored(db, tables); };
     if (toServer)
-        buildCatalogueOnServer(overwrite, fill);
+        fillCatalogueIn(Connection::openServer(serverSetting()), overwrite, fill);
     else
         buildCatalogueFile(path, overwrite, fill);
     int count = 0;
