@@ -1,6 +1,6 @@
 // Replacing a catalogue that another program has open: `demo`, `init` and `kopyala` with
-// --uzerine-yaz (one way for all three) while a second process writes to it and is then killed with SIGKILL, and a file
-// that is no catalogue, held open by the sqlcipher shell or left with its log by a killed one.
+// --uzerine-yaz (one way for all three) while a second process writes to it and is then killed with SIGKILL,
+// and a file that is no catalogue, held open by the sqlcipher shell or left with its log by a killed one.
 // Afterwards the file is looked at: SQLite's integrity check, every table's rows.
 #include "catalogue/Categories.h"
 #include "catalogue/Connection.h"
@@ -59,7 +59,8 @@ public:
         QByteArray out;
         while (!out.contains("tamam") && m_process.waitForReadyRead(60000))
             out += m_process.readAllStandardOutput();
-        ASSERT_TRUE(out.contains("tamam")) << out.toStdString() << m_process.readAllStandardError().toStdString();
+        ASSERT_TRUE(out.contains("tamam"))
+            << out.toStdString() << m_process.readAllStandardError().toStdString();
     }
     void kill() {
         if (m_process.state() == QProcess::NotRunning) return;
@@ -87,8 +88,8 @@ TEST_F(Replacing, ACatalogueInUseGetsItsNewContentsInsideAndKeepsWhatTheProgramW
     const int before = readUntil(worker, 20);
     ASSERT_GE(before, 20);
 
-    const ToolOutcome r = runTool({QStringLiteral("demo"), db(), QStringLiteral("--adet"), QStringLiteral("50"),
-                                   QStringLiteral("--uzerine-yaz")});
+    const ToolOutcome r = runTool({QStringLiteral("demo"), db(), QStringLiteral("--adet"),
+                                   QStringLiteral("50"), QStringLiteral("--uzerine-yaz")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     // The program goes on writing into the same file: the first of its models there, then a few
     // hundred more.
@@ -129,10 +130,12 @@ TEST_F(Replacing, AFileThatIsNoCatalogueIsReplacedOnlyWhenNobodyHoldsIt) {
         const QByteArray held = readFile(db());
         const ToolOutcome r = runTool({QStringLiteral("init"), db(), QStringLiteral("--uzerine-yaz")});
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("başka bir program tarafından kullanılıyor"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("başka bir program tarafından kullanılıyor")))
+            << r.err.toStdString();
         EXPECT_EQ(readFile(db()), held) << "nothing changed";
         // Killed with its log unwritten: the log and the shared memory stay behind it.
-        holder.run("BEGIN; INSERT INTO t SELECT randomblob(4000) FROM (SELECT 1 UNION SELECT 2 UNION SELECT 3); COMMIT;");
+        holder.run("BEGIN; INSERT INTO t SELECT randomblob(4000) FROM (SELECT 1 UNION SELECT 2 UNION SELECT "
+                   "3); COMMIT;");
         holder.kill();
     }
     ASSERT_TRUE(QFileInfo::exists(db() + QStringLiteral("-wal")));

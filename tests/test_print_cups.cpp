@@ -1,9 +1,11 @@
 // "Sistemi Yazdır" through a real printing system: a CUPS server whose default printer is a PDF
-// printer (cups-pdf, as scripts/cups-setup makes it). The page that comes out of the printer
-// carries the quotation. Without such a printer the test is skipped, and fails under CI.
+// printer (as scripts/cups-setup makes it). The page that comes out of the printer carries the
+// quotation, every text of the page as it was drawn, Turkish letters included. Without such a
+// printer the test is skipped, and fails under CI.
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "dialogs/PrintAyar.h"
+#include "report/print.h"
 #include "support/Fixtures.h"
 #include "toolkit/Controls.h"
 
@@ -40,28 +42,8 @@ QString run(const QString& program, const QStringList& arguments, bool* ok = nul
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The folder cups-pdf writes this user's jobs into: its "Out" setting, with the user's home and
-// name put in for ${HOME} and ${USER}.
-QString cupsPdfFolder(const QString& queue) {
-    QString out = QStringLiteral("/var/spool/cups-pdf/${USER}");
-    for (const QString& conf : {QStringLiteral("/etc/cups/cups-pdf.conf"),
-                                QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(queue)}) {
-        QFile file(conf);
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
-            const auto match = QRegularExpression(QStringLiteral("^\\s*Out\\s+(\\S.*?)\\s*$")).match(line);
-            if (match.hasMatch()) out = match.captured(1);
-        }
-    }
-    const passwd* user = getpwuid(geteuid());
-    if (user) {
-        out.replace(QStringLiteral("${HOME}"), QString::fromLocal8Bit(user->pw_dir));
-        out.replace(QStringLiteral("${USER}"), QString::fromLocal8Bit(user->pw_name));
-    }
-    return out;
-}
-
-// The default printer's cups-pdf output folder, or why there is none.
+// The default printer's output folder (the PDF printer scripts/cups-setup makes writes each job,
+// as the program sent it, into the user's ~/PDF), or why there is none.
 struct PdfPrinter {
     QString folder;
     QString unavailable;
@@ -73,14 +55,14 @@ PdfPrinter findPdfPrinter() {
         return {{}, "no default printer: run scripts/cups-setup as root to start CUPS with a PDF printer"};
     bool ok = false;
     const QString device = run("lpstat", {"-v", printer.printerName()}, &ok);
-    if (!ok || !device.contains("cups-pdf:/"))
+    if (!ok || !device.contains("teklifo-pdf:/"))
         return {{},
-                "the default printer " + printer.printerName() + " is not a cups-pdf printer (" +
-                    device.trimmed() + "); run scripts/cups-setup as root"};
-    // Drawn the default way, the printed texts become pictures of glyphs that no tool reads back.
-    if (!run("lpoptions", {"-p", printer.printerName()}).contains("pdftops-renderer=pdftocairo"))
-        return {{}, printer.printerName() + " prints its texts as pictures; run scripts/cups-setup as root"};
-    return {cupsPdfFolder(printer.printerName()), {}};
+                "the default printer " + printer.printerName() +
+                    " is not the PDF printer of scripts/cups-setup (" + device.trimmed() +
+                    "); run scripts/cups-setup as root"};
+    const passwd* user = getpwuid(geteuid());
+    if (!user) return {{}, "this user has no home folder"};
+    return {QString::fromLocal8Bit(user->pw_dir) + QStringLiteral("/PDF"), {}};
 }
 
 bool underCi() {
@@ -91,7 +73,7 @@ bool underCi() {
 // The text of the first PDF in folder, written since `since`, that contains token.
 QString waitForPrintedPage(const QString& folder, const QDateTime& since, const QString& token,
                            QString* file) {
-    // cups-pdf runs the job through ghostscript in the background: allow it a generous minute.
+    // The printing system hands the job on in the background: allow it a generous minute.
     QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
         for (const QFileInfo& pdf : QDir(folder).entryInfoList({"*.pdf"}, QDir::Files, QDir::Time)) {
@@ -140,11 +122,19 @@ TEST(PrintoutOnCups, SistemiYazdirPutsTheQuotationOutOfTheDefaultPrinter) {
     ASSERT_FALSE(text.isEmpty()) << "no page with " << token.toStdString() << " came out into "
                                  << printer.folder.toStdString();
 
-    // Letters outside the Western code page (ş, ı, ğ, İ) don't survive the printing system's way
-    // to PostScript as text, so the texts looked for are those without them.
     EXPECT_EQ(text.count(token), 2) << "in the frame and in the company block";
-    for (const char* expected : {"Deneme Mah. 1323 Sok. No 15 Muratpa", "242 - 222 22 22", "12345678901",
-                                 "Intel Core i5", "Samsung 19\"", "Kalvye-Mouse", "350 $", "413 $"})
+    // Every text of the page comes out as drawn, Turkish letters included.
+    int compared = 0;
+    for (const QObject* label : FrmPrint()->findChildren<QObject*>()) {
+        const QString drawn = label->property("text").toString().simplified();
+        if (drawn.isEmpty()) continue;
+        ++compared;
+        EXPECT_TRUE(text.simplified().contains(drawn))
+            << label->objectName().toStdString() << ": " << drawn.toStdString();
+    }
+    EXPECT_GT(compared, 48);
+    for (const char* expected : {"Deneme Mah. 1323 Sok. No 15 Muratpaşa / ANTALYA", "Muratpaşa Vergi D.",
+                                 "Deniz Yılmaz", "İşlemci", "Güç Kaynağı", "Intel Core i5", "350 $", "413 $"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_EQ(text.count(QRegularExpression(QStringLiteral(":\\s*-\\s+0\\s+\\$"))), 17) << text.toStdString();
 
