@@ -27,11 +27,12 @@ check() { # check WHAT EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
 }
 
-# The X tools print titles in the locale's character set, escaping what it lacks; a LANG naming a
-# locale the machine has not generated leaves them in ASCII. They get one that always exists.
-for tool in xprop xdotool xwininfo; do
-  eval "$tool() { LC_ALL=C.UTF-8 command $tool \"\$@\"; }"
-done
+# A LANG naming a locale the machine has not generated leaves the program writing window titles as
+# Latin-1 and the X tools escaping what they read: the suite then runs in one that always exists.
+if [ -n "$(locale 2>&1 >/dev/null)" ]; then
+  echo "the locale '${LC_ALL:-${LANG:-}}' is missing here: using C.UTF-8"
+  export LC_ALL=C.UTF-8
+fi
 
 # --- an X server of our own on a free display, and a window manager on it
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
