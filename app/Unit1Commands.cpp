@@ -1,8 +1,8 @@
 // The command box and the conversion button: each shows its dialog or runs its command.
 #include "app/Unit1.h"
 
-#include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
+#include "datacontrols/DBEdit.h"
 #include "dialogs/PrintAyar.h"
 #include "dialogs/cevir.h"
 #include "dialogs/hakkinda.h"
