@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Unit1.h"
-#include "catalogue/UnitVeriSil.h"
+#include "datacontrols/UnitVeriSil.h"
 #include "dialogs/PrintAyar.h"
 #include "dialogs/cevir.h"
 #include "dialogs/hakkinda.h"

@@ -1,8 +1,8 @@
 #include "app/Unit1.h"
 
-#include "catalogue/DBEdit.h"
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
+#include "datacontrols/DBEdit.h"
 #include "dialogs/KeptSettings.h"
 #include "text/Collation.h"
 #include "toolkit/Application.h"

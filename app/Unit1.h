@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/Quotation.h"
 
 #include <QWidget>
 #include <array>
@@ -82,6 +83,7 @@ public:
     void Button3Click(); // "Hakkında"
     void Button4Click(); // "Çıkış"
     void Button5Click(); // "Sistemi Yazdır"
+    Quotation quotation() const;
 
     // --- catalogue editor
     void RadioGroup1Click();

@@ -1,8 +1,8 @@
 // The command box and the conversion button: each shows its dialog or runs its command.
 #include "app/Unit1.h"
 
-#include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
+#include "datacontrols/DBEdit.h"
 #include "dialogs/PrintAyar.h"
 #include "dialogs/cevir.h"
 #include "dialogs/hakkinda.h"
@@ -28,32 +28,31 @@ void TForm1::Button3Click() {
     m_frmHakkinda->exec();
 }
 
+// The quotation as the window shows it now.
+Quotation TForm1::quotation() const {
+    Quotation q;
+    const CompanyInfo company = m_frmPrintAyar->companyInfo();
+    q.company = {company.name,      company.address,   company.telephone,
+                 company.taxOffice, company.taxNumber, company.representative};
+    for (const PartCategory& c : Categories) {
+        Quotation::Row& row = q.row(c.position);
+        row.category = QString::fromUtf16(c.name);
+        // A row counts as chosen while its cancel button is enabled, as the idle pass left it.
+        row.chosen = Btn(c.position)->isEnabled();
+        if (row.chosen) row.model = ComboBox(c.position)->currentText();
+        row.price = DBEditN(c.position)->text();
+    }
+    q.total = Edit1->text();
+    q.vatRate = Edit2->text();
+    q.totalWithVat = Edit3->text();
+    q.convertedTotal = EditCevir->text();
+    return q;
+}
+
 void TForm1::Button5Click() {
     TFrmPrint* page = m_frmPrint;
     // The page still on its way to the printer keeps its texts: this press is refused.
-    if (page->isPrinting()) return;
-
-    const CompanyInfo company = m_frmPrintAyar->companyInfo();
-    page->LabelF()->setText(company.name);
-    page->LabelFN(1)->setText(company.name);
-    page->LabelFN(2)->setText(company.address);
-    page->LabelFN(3)->setText(company.telephone);
-    page->LabelFN(4)->setText(company.taxOffice);
-    page->LabelFN(5)->setText(company.taxNumber);
-    page->LabelYetkili()->setText(company.representative);
-
-    // A row counts as chosen while its cancel button is enabled, as the idle pass left it.
-    for (const PartCategory& c : Categories)
-        page->LabelN(c.position)
-            ->setText(Btn(c.position)->isEnabled() ? ComboBox(c.position)->currentText()
-                                                   : QStringLiteral("-"));
-
-    page->LabelToplam()->setText(Edit1->text());
-    page->LabelToplam2()->setText(Edit3->text());
-    page->LabelToplam3()->setText(EditCevir->text());
-
-    for (const PartCategory& c : Categories)
-        page->LabelN_(c.position)->setText(DBEditN(c.position)->text());
+    if (!page->setQuotation(quotation())) return;
 
     // Without a printer the request would vanish without a word.
     if (!TFrmPrint::hasPrinter()) {

@@ -2,12 +2,12 @@
 // grid, all bound to the chosen category's data source; "Pc Hazırla" and "Veri Sil".
 #include "app/Unit1.h"
 
-#include "catalogue/DBEdit.h"
-#include "catalogue/DBGrid.h"
-#include "catalogue/DBNavigator.h"
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
-#include "catalogue/UnitVeriSil.h"
+#include "datacontrols/DBEdit.h"
+#include "datacontrols/DBGrid.h"
+#include "datacontrols/DBNavigator.h"
+#include "datacontrols/UnitVeriSil.h"
 #include "toolkit/Controls.h"
 #include "toolkit/DecimalKey.h"
 #include "toolkit/Glyphs.h"

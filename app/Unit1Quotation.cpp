@@ -1,8 +1,8 @@
 // The quotation panel's behaviour: picking and cancelling models, the idle refresh, the totals.
 #include "app/Unit1.h"
 
-#include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
+#include "datacontrols/DBEdit.h"
 #include "dialogs/KeptSettings.h"
 #include "text/NumberText.h"
 #include "toolkit/Controls.h"

@@ -4,8 +4,8 @@
 //   bench_quotation [models per category, default 100000]
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
+#include "datacontrols/DBEdit.h"
 #include "support/Fixtures.h"
 #include "toolkit/Application.h"
 #include "tools/katalog/Katalog.h"

@@ -1,7 +1,7 @@
 // The navigator's pictures: any file in Btn either loads as a bitmap or fails with the loader's
 // error; a loaded bitmap always makes a button picture.
 #include "FuzzSupport.h"
-#include "catalogue/DBNavigator.h"
+#include "datacontrols/DBNavigator.h"
 #include "text/Errors.h"
 
 #include <QApplication>

@@ -162,4 +162,26 @@ void TFrmPrint::buildDetailBand() {
     new ReportShape(band, {}, QRectF(kTableLeft, 149.75, kTableWidth, 0.53));
 }
 
+bool TFrmPrint::setQuotation(const Quotation& quotation) {
+    if (isPrinting()) return false;
+    const Quotation::Company& company = quotation.company;
+    m_labelF->setText(company.name);
+    const std::array<const QString*, 5> details = {&company.name, &company.address, &company.telephone,
+                                                   &company.taxOffice, &company.taxNumber};
+    for (std::size_t i = 0; i < details.size(); ++i)
+        m_labelFN[i]->setText(*details[i]);
+    m_labelYetkili->setText(company.representative);
+
+    for (int row = 0; row < RowCount; ++row) {
+        const Quotation::Row& line = quotation.rows[std::size_t(row)];
+        m_model[row]->setText(line.chosen ? line.model : QStringLiteral("-"));
+        m_price[row]->setText(line.price);
+    }
+
+    m_totals[0]->setText(quotation.total);
+    m_totals[1]->setText(quotation.totalWithVat);
+    m_totals[2]->setText(quotation.convertedTotal);
+    return true;
+}
+
 } // namespace teklifo

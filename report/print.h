@@ -1,9 +1,10 @@
 #pragma once
 
-// The quotation page: the company block, the table of the nineteen categories and the totals.
-// The form is never shown; it only carries the page.
+// The quotation page: the company block, the table of the nineteen categories and the totals,
+// made from a Quotation. The form is never shown; it only carries the page.
 
 #include "catalogue/Categories.h"
+#include "catalogue/Quotation.h"
 #include "report/Report.h"
 
 #include <QWidget>
@@ -32,12 +33,22 @@ public:
     ReportLabel* LabelToplam2() const { return m_totals[1]; }
     ReportLabel* LabelToplam3() const { return m_totals[2]; }
 
+    // Puts the quotation's texts on the 48 labels; a row without a model reads "-". Refused
+    // (false, the page unchanged) while the page is being printed.
+    bool setQuotation(const Quotation& quotation);
+
     // Prints the page on the default printer. False when there is no printer or a print is still
     // running; the page being printed is never touched by a second request.
     bool printPage() { return m_report->printOnDefaultPrinter(); }
     bool isPrinting() const { return m_report->isBusy(); }
     static bool hasPrinter() { return Report::hasDefaultPrinter(); }
     bool renderToPdf(const QString& path) { return m_report->renderToPdf(path); }
+
+    // The page of a quotation, on the default printer or into a PDF file.
+    bool printQuotation(const Quotation& quotation) { return setQuotation(quotation) && printPage(); }
+    bool renderToPdf(const Quotation& quotation, const QString& path) {
+        return setQuotation(quotation) && renderToPdf(path);
+    }
 
 private:
     void buildTitleBand();

@@ -2,8 +2,8 @@
 // the main window is first shown, and the one error box for a missing or invalid file.
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "catalogue/DBNavigator.h"
 #include "catalogue/Query.h"
+#include "datacontrols/DBNavigator.h"
 #include "support/Fixtures.h"
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"

@@ -1,9 +1,9 @@
 // The catalogue grid on a real query: row colours read back from what it paints, the wheel,
 // the keys, the mouse, deleting from the keyboard and leaving the grid with a new record.
 #include "catalogue/Connection.h"
-#include "catalogue/DBGrid.h"
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
+#include "datacontrols/DBGrid.h"
 #include "support/Fixtures.h"
 
 #include <QApplication>

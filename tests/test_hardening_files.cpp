@@ -4,8 +4,8 @@
 // program only reads.
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "catalogue/DBEdit.h"
-#include "catalogue/DBNavigator.h"
+#include "datacontrols/DBEdit.h"
+#include "datacontrols/DBNavigator.h"
 #include "support/Fixtures.h"
 #include "text/Errors.h"
 #include "text/IniFile.h"

@@ -3,9 +3,9 @@
 // server, and a server that goes away in the middle of a post and of a bulk deletion.
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "catalogue/DBEdit.h"
 #include "catalogue/Query.h"
-#include "catalogue/UnitVeriSil.h"
+#include "datacontrols/DBEdit.h"
+#include "datacontrols/UnitVeriSil.h"
 #include "support/Fixtures.h"
 #include "support/PgServer.h"
 #include "toolkit/Controls.h"

@@ -5,10 +5,10 @@
 #include "app/Unit1.h"
 #include "catalogue/Categories.h"
 #include "catalogue/Connection.h"
-#include "catalogue/DBEdit.h"
-#include "catalogue/DBGrid.h"
 #include "catalogue/Query.h"
-#include "catalogue/UnitVeriSil.h"
+#include "datacontrols/DBEdit.h"
+#include "datacontrols/DBGrid.h"
+#include "datacontrols/UnitVeriSil.h"
 #include "support/Fixtures.h"
 #include "toolkit/Controls.h"
 

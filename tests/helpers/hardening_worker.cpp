@@ -10,7 +10,7 @@
 #include "app/Startup.h"
 #include "catalogue/Connection.h"
 #include "catalogue/Query.h"
-#include "catalogue/UnitVeriSil.h"
+#include "datacontrols/UnitVeriSil.h"
 #include "support/Fixtures.h"
 #include "text/Errors.h"
 #include "text/IniFile.h"

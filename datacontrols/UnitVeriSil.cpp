@@ -1,4 +1,4 @@
-#include "catalogue/UnitVeriSil.h"
+#include "datacontrols/UnitVeriSil.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Query.h"

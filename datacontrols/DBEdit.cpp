@@ -1,4 +1,4 @@
-#include "catalogue/DBEdit.h"
+#include "datacontrols/DBEdit.h"
 
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"

@@ -1,4 +1,4 @@
-#include "catalogue/DBNavigator.h"
+#include "datacontrols/DBNavigator.h"
 
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"

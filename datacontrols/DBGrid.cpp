@@ -1,8 +1,8 @@
-#include "catalogue/DBGrid.h"
+#include "datacontrols/DBGrid.h"
 
-#include "catalogue/DBNavigator.h"
 #include "catalogue/DataSource.h"
 #include "catalogue/Query.h"
+#include "datacontrols/DBNavigator.h"
 #include "toolkit/Guard.h"
 
 #include <QFocusEvent>
