@@ -447,7 +447,8 @@ std::unique_ptr<Engine> openPgCatalogue(const QString& conninfo) {
     PQconninfoFree(parsed);
     if (!ownOptions.trimmed().isEmpty()) options += ' ' + ownOptions;
     // Keywords later in the list win over the string's own: the options go after it.
-    const char* keys[] = {"connect_timeout", "application_name", "dbname", "options", "client_encoding", nullptr};
+    const char* keys[] = {"connect_timeout", "application_name", "dbname",
+                          "options",         "client_encoding",  nullptr};
     const char* values[] = {"5", "Teklifo", info.constData(), options.constData(), "UTF8", nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (!conn)

@@ -66,8 +66,8 @@ private:
     bool m_mounted = false;
 };
 
-#define REQUIRE_SMALL_DISK(disk)                                                                        \
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";                          \
+#define REQUIRE_SMALL_DISK(disk)                                                                             \
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";                               \
     if (!(disk).mounted()) GTEST_SKIP() << "this system does not let root mount a tmpfs here"
 
 TEST(FullDisk, ExportInitAndTheCompanyFileFailAndKeepTheOldFile) {
@@ -81,13 +81,15 @@ TEST(FullDisk, ExportInitAndTheCompanyFileFailAndKeepTheOldFile) {
     const QByteArray good = readFile(csv);
     ASSERT_GT(good.size(), 10000);
     const QString company = disk.file(QStringLiteral("PcFirma.ssd"));
-    IniFile(company).writeString(QStringLiteral("Firma Bilgileri"), QStringLiteral("F.Adı"), QStringLiteral("Eski"));
+    IniFile(company).writeString(QStringLiteral("Firma Bilgileri"), QStringLiteral("F.Adı"),
+                                 QStringLiteral("Eski"));
     const QByteArray companyBefore = readFile(company);
     disk.fill(8192);
 
     const ToolOutcome exported = runTool({"export", "hepsi", csv, catalogue});
     EXPECT_EQ(exported.code, 1);
-    EXPECT_TRUE(exported.err.contains(QStringLiteral("CSV dosyası yazılamadı, önceki dosya olduğu gibi kaldı")))
+    EXPECT_TRUE(
+        exported.err.contains(QStringLiteral("CSV dosyası yazılamadı, önceki dosya olduğu gibi kaldı")))
         << exported.err.toStdString();
     EXPECT_TRUE(readFile(csv) == good) << "the export before is whole";
 
@@ -98,8 +100,8 @@ TEST(FullDisk, ExportInitAndTheCompanyFileFailAndKeepTheOldFile) {
     QList<QPair<QString, QString>> values{{QStringLiteral("F.Adı"), QString(20000, u'a')}};
     EXPECT_THROW(IniFile(company).writeStrings(QStringLiteral("Firma Bilgileri"), values), FileError);
     EXPECT_TRUE(readFile(company) == companyBefore);
-    EXPECT_EQ(leftovers(disk.path()),
-              QStringList({QStringLiteral(".dolgu"), QStringLiteral("PcFirma.ssd"), QStringLiteral("yedek.csv")}))
+    EXPECT_EQ(leftovers(disk.path()), QStringList({QStringLiteral(".dolgu"), QStringLiteral("PcFirma.ssd"),
+                                                   QStringLiteral("yedek.csv")}))
         << "no temporaries stay behind";
 }
 
@@ -113,7 +115,8 @@ TEST(FailingFlush, ExportSaysSoAndKeepsTheOldFile) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAILING_SYNC));
     // A sanitizer build wants its own library first; the shim only replaces two calls.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
     tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral(KATALOG_TOOL), {"export", "hepsi", csv, catalogue});
     ASSERT_TRUE(tool.waitForFinished(60000));
@@ -134,7 +137,8 @@ TEST(PrivateFiles, CataloguesExportsAndTheCompanyFileAreTheOwnersAlone) {
         runTool({"demo", file("Data.mdb"), "--adet", "2"});
         runTool({"export", "hepsi", file("disari.csv"), file("Data.mdb")});
         runTool({"demo", file("Data.mdb"), "--adet", "3", "--uzerine-yaz"});
-        IniFile(file("PcFirma.ssd")).writeString(QStringLiteral("Firma Bilgileri"), QStringLiteral("F.Adı"), "A");
+        IniFile(file("PcFirma.ssd"))
+            .writeString(QStringLiteral("Firma Bilgileri"), QStringLiteral("F.Adı"), "A");
         ::umask(previous);
         const mode_t expected = 0600 & ~mask;
         for (const char* name : {"bos.mdb", "Data.mdb", "disari.csv", "PcFirma.ssd"}) {
@@ -155,7 +159,8 @@ TEST(Links, OverwritingALinkedCatalogueReplacesTheFileItPointsTo) {
     ASSERT_EQ(o.code, 0) << o.err.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays";
     EXPECT_EQ(katalog::readTable(real, 1).size(), 5) << "the file it points to is the new catalogue";
-    EXPECT_EQ(leftovers(dir.filePath(QStringLiteral("gercek"))), QStringList({QStringLiteral("Katalog.mdb")}));
+    EXPECT_EQ(leftovers(dir.filePath(QStringLiteral("gercek"))),
+              QStringList({QStringLiteral("Katalog.mdb")}));
 
     writeFile(dir.filePath(QStringLiteral("gercek/liste.csv")), "eski");
     ASSERT_TRUE(QFile::link(QStringLiteral("gercek/liste.csv"), dir.filePath(QStringLiteral("liste.csv"))));
@@ -205,8 +210,9 @@ TEST(Refused, ImportNamesTheLineOfAPriceNoPlainNumberShowsOrOfANul) {
             EXPECT_TRUE(o.err.contains(message)) << o.err.toStdString();
         }
         EXPECT_EQ(katalog::readTable(catalogue, 1).size(), 1);
-        EXPECT_EQ(server.psql(QStringLiteral("SELECT count(*) FROM islemci"), QStringLiteral("reddet")).trimmed(),
-                  "1");
+        EXPECT_EQ(
+            server.psql(QStringLiteral("SELECT count(*) FROM islemci"), QStringLiteral("reddet")).trimmed(),
+            "1");
     }
 }
 
@@ -228,9 +234,10 @@ TEST(Refused, ACopyOfACatalogueHoldingSuchAValueNamesItsRowAndWritesNothing) {
         const ToolOutcome o = runTool({"kopyala", catalogue, "sunucu", sunucu});
         EXPECT_EQ(o.code, 1);
         EXPECT_TRUE(o.err.contains(message)) << o.err.toStdString();
-        EXPECT_EQ(server.psql(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
-                                             "table_schema = 'public'"),
-                              QStringLiteral("kopya"))
+        EXPECT_EQ(server
+                      .psql(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                                           "table_schema = 'public'"),
+                            QStringLiteral("kopya"))
                       .trimmed(),
                   "0");
     }
@@ -242,12 +249,15 @@ TEST(ServerSetting, TakenFromKatalogSsdAndTheShopsOptionsKeepTheLockTimeout) {
     PgServer& server = testServer();
     server.createDatabase(QStringLiteral("ayar"));
     TempWorkDir dir;
-    const QString conninfo = server.conninfo(QStringLiteral("ayar")) + QStringLiteral(" options='-c work_mem=8MB'");
+    const QString conninfo =
+        server.conninfo(QStringLiteral("ayar")) + QStringLiteral(" options='-c work_mem=8MB'");
     writeFile(dir.file(QStringLiteral("baska.ssd")), "[Katalog]\r\nSunucu=" + conninfo.toUtf8() + "\r\n");
-    ToolOutcome o = runTool({"demo", "--adet", "2", "--sunucu-dosyasi", dir.file(QStringLiteral("baska.ssd"))});
+    ToolOutcome o =
+        runTool({"demo", "--adet", "2", "--sunucu-dosyasi", dir.file(QStringLiteral("baska.ssd"))});
     ASSERT_EQ(o.code, 0) << o.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Data.mdb"))));
-    EXPECT_EQ(server.psql(QStringLiteral("SELECT count(*) FROM kasa"), QStringLiteral("ayar")).trimmed(), "2");
+    EXPECT_EQ(server.psql(QStringLiteral("SELECT count(*) FROM kasa"), QStringLiteral("ayar")).trimmed(),
+              "2");
 
     QFile::rename(dir.file(QStringLiteral("baska.ssd")), dir.file(QStringLiteral("Katalog.ssd")));
     o = runTool({"export", "kasa", QStringLiteral("kasa.csv")});
@@ -279,9 +289,10 @@ TEST(ServerPassword, IsWipedFromTheProcessArgumentsAtOnceWithAWarning) {
             SCOPED_TRACE(form.toStdString());
             QTemporaryDir dir;
             QProcess tool;
-            const QStringList server =
-                inline_ ? QStringList{QStringLiteral("--sunucu=") + form} : QStringList{QStringLiteral("--sunucu"), form};
-            tool.start(QStringLiteral(KATALOG_TOOL), QStringList{"export", "1", dir.filePath("x.csv")} + server);
+            const QStringList server = inline_ ? QStringList{QStringLiteral("--sunucu=") + form}
+                                               : QStringList{QStringLiteral("--sunucu"), form};
+            tool.start(QStringLiteral(KATALOG_TOOL),
+                       QStringList{"export", "1", dir.filePath("x.csv")} + server);
             ASSERT_TRUE(tool.waitForStarted());
             QByteArray err;
             while (!err.contains('\n') && tool.state() == QProcess::Running) {

@@ -149,8 +149,10 @@ TEST_F(QueryTest, EditPostAndCancel) {
 // a NUL (a server cuts it there); the record stays pending and nothing is written.
 TEST_F(QueryTest, APostOfAPriceNoPlainNumberShowsOrOfANulIsRefused) {
     const std::pair<const char*, QString> cases[] = {
-        {"FIYAT", QStringLiteral("0,00001")},     {"FIYAT", QStringLiteral("1000000000000000")},
-        {"FIYAT", QStringLiteral("1E308")},       {"FIYAT", QStringLiteral("-0,00001")},
+        {"FIYAT", QStringLiteral("0,00001")},
+        {"FIYAT", QStringLiteral("1000000000000000")},
+        {"FIYAT", QStringLiteral("1E308")},
+        {"FIYAT", QStringLiteral("-0,00001")},
         {"PARCA", QStringLiteral("N") + QChar(0) + QStringLiteral("L")},
     };
     auto q = openQuery();
@@ -162,8 +164,9 @@ TEST_F(QueryTest, APostOfAPriceNoPlainNumberShowsOrOfANulIsRefused) {
             q->post();
             ADD_FAILURE() << "posted";
         } catch (const DatabaseError& e) {
-            EXPECT_TRUE(e.message().contains(field == QStringLiteral("PARCA") ? QStringLiteral("NUL karakteri")
-                                                                               : QStringLiteral("0,0001 ile")))
+            EXPECT_TRUE(e.message().contains(field == QStringLiteral("PARCA")
+                                                 ? QStringLiteral("NUL karakteri")
+                                                 : QStringLiteral("0,0001 ile")))
                 << e.message().toStdString();
         }
         EXPECT_EQ(q->state(), DataSetState::Edit);

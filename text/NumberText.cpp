@@ -252,7 +252,8 @@ long double priceTextToNumber(const QString& text) {
 }
 
 QString plainNumberRule() {
-    return QStringLiteral("fiyat sıfır ya da 0,0001 ile 1.000.000.000.000.000 (hariç) arasında bir sayı olmalı");
+    return QStringLiteral(
+        "fiyat sıfır ya da 0,0001 ile 1.000.000.000.000.000 (hariç) arasında bir sayı olmalı");
 }
 
 QString numberToText(long double value) {

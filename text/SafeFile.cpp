@@ -102,8 +102,7 @@ bool SafeFile::open() {
 
 bool SafeFile::writeOut() {
     if (m_failed) return false;
-    if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
-        return fail(m_file.errorString());
+    if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) return fail(m_file.errorString());
     m_buffer.clear();
     return true;
 }
@@ -142,7 +141,8 @@ void TemporaryBeside::removeDead() const {
     const QFileInfo target(m_target);
     const QString prefix = u'.' + target.fileName() + u'.';
     const QDir dir = target.absoluteDir();
-    for (const QString& entry : dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)) {
+    for (const QString& entry :
+         dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden)) {
         const QString name = dir.filePath(entry);
         const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
@@ -154,8 +154,8 @@ void TemporaryBeside::removeDead() const {
 bool TemporaryBeside::create() {
     removeDead();
     const QFileInfo target(m_target);
-    QByteArray pattern =
-        QFile::encodeName(target.absoluteDir().filePath(u'.' + target.fileName() + QStringLiteral(".XXXXXX")));
+    QByteArray pattern = QFile::encodeName(
+        target.absoluteDir().filePath(u'.' + target.fileName() + QStringLiteral(".XXXXXX")));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         m_error = systemReason(errno);

@@ -182,7 +182,8 @@ void checkOptions(const QStringList& args) {
             continue;
         } else if (arg == u"--sunucu-dosyasi") {
             if (++i >= args.size() || args[i].trimmed().isEmpty())
-                throw UsageError(QStringLiteral("--sunucu-dosyasi seçeneğinden sonra bir dosya adı bekleniyordu"));
+                throw UsageError(
+                    QStringLiteral("--sunucu-dosyasi seçeneğinden sonra bir dosya adı bekleniyordu"));
         } else if (arg.startsWith(u"--sunucu-dosyasi=")) {
             continue;
         } else if (arg.startsWith(u"--") && MdbOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
@@ -273,8 +274,8 @@ QString scopeText(int position) {
 QString targetOf(const Arguments& a, qsizetype index) {
     if (a.server.isEmpty()) return a.positional.value(index, DefaultDatabase);
     if (a.positional.size() > index)
-        throw UsageError(
-            QStringLiteral("--sunucu ya da --sunucu-dosyasi ile dosya adı verilmez: %1").arg(a.positional[index]));
+        throw UsageError(QStringLiteral("--sunucu ya da --sunucu-dosyasi ile dosya adı verilmez: %1")
+                             .arg(a.positional[index]));
     return {};
 }
 
@@ -305,7 +306,9 @@ QString targetText(const Arguments& a, const QString& path) {
 
 int copyCommand(const Arguments& a, QTextStream& out) {
     if (a.count) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
-    expectPositional(a, 2, 2, QStringLiteral("kopyala KAYNAK HEDEF [--sunucu BAĞLANTI | --sunucu-dosyasi DOSYA] [--uzerine-yaz]"));
+    expectPositional(
+        a, 2, 2,
+        QStringLiteral("kopyala KAYNAK HEDEF [--sunucu BAĞLANTI | --sunucu-dosyasi DOSYA] [--uzerine-yaz]"));
     if (a.server.isEmpty())
         throw UsageError(QStringLiteral("kopyala komutu bir sunucu ister: --sunucu, --sunucu-dosyasi ya da "
                                         "geçerli klasörde Katalog.ssd"));
@@ -423,9 +426,10 @@ QList<qsizetype> passwordArguments(const QStringList& args) {
 }
 
 QString passwordWarning() {
-    return QStringLiteral("teklifo-katalog: uyarı: komut satırındaki parolayı bilgisayarın her kullanıcısı süreç "
-                          "listesinde (ps) görebilir; bağlantı dizesi süreç bilgisinden silindi. Parolayı "
-                          "~/.pgpass dosyasına yazın (bkz. teklifo-katalog --help)\n");
+    return QStringLiteral(
+        "teklifo-katalog: uyarı: komut satırındaki parolayı bilgisayarın her kullanıcısı süreç "
+        "listesinde (ps) görebilir; bağlantı dizesi süreç bilgisinden silindi. Parolayı "
+        "~/.pgpass dosyasına yazın (bkz. teklifo-katalog --help)\n");
 }
 
 int run(const QStringList& args, QTextStream& out, QTextStream& err) {

@@ -126,10 +126,11 @@ MdbTable readTable(const JetFile& file, const MdbTableMapping& mapping, const Md
     for (int row = 0; row < rows.size(); ++row) {
         const QString parca = modelOf(rows[row][0]);
         if (parca.contains(QChar(0)))
-            throw Error(QStringLiteral("'%1' dosyasının '%2' tablosunda %3. satır: %4. Hiçbir model eklenmedi")
-                            .arg(file.shownName(), mapping.source)
-                            .arg(row + 1)
-                            .arg(nulInText()));
+            throw Error(
+                QStringLiteral("'%1' dosyasının '%2' tablosunda %3. satır: %4. Hiçbir model eklenmedi")
+                    .arg(file.shownName(), mapping.source)
+                    .arg(row + 1)
+                    .arg(nulInText()));
         table.models.append({parca, priceOf(file, mapping.source, row + 1, rows[row][1])});
     }
     return table;

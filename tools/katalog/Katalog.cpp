@@ -140,10 +140,11 @@ void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
     if (!dir.exists()) throw FileError(QStringLiteral("Klasör bulunamadı: %1").arg(shown(dir.path())));
 
     // Journals of the build go with it; a run that was killed leaves them for the next to remove.
-    TemporaryBeside temporary(path, {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")});
+    TemporaryBeside temporary(path,
+                              {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")});
     if (!temporary.create())
-        throw FileError(QStringLiteral("'%1' klasörüne yazılamıyor: %2")
-                            .arg(shown(dir.path()), temporary.errorString()));
+        throw FileError(
+            QStringLiteral("'%1' klasörüne yazılamıyor: %2").arg(shown(dir.path()), temporary.errorString()));
     {
         const Connection db = Connection::openFile(temporary.fileName(), password(), true);
         Transaction transaction(db);
@@ -201,7 +202,8 @@ void checkStored(int position, int row, const QVariant& parca, const QVariant& f
                          .arg(row)
                          .arg(why));
     };
-    if (parca.typeId() == QMetaType::QString && parca.toString().contains(QChar(0))) throw refuse(nulInText());
+    if (parca.typeId() == QMetaType::QString && parca.toString().contains(QChar(0)))
+        throw refuse(nulInText());
     const bool number = fiyat.typeId() == QMetaType::Double || fiyat.typeId() == QMetaType::LongLong;
     if (number && !isPlainNumber(fiyat.toDouble()))
         throw refuse(QStringLiteral("'%1' fiyatı alınamaz, %2").arg(fiyat.toString(), plainNumberRule()));
@@ -282,7 +284,8 @@ ImportRow rowOf(const CsvRecord& record, int position) {
     if (!priceFromText(priceText, price))
         throw Error(lineError(record.line, QStringLiteral("'%1' geçerli bir fiyat değil").arg(priceText)));
     if (!isPlainNumber(price))
-        throw Error(lineError(record.line, QStringLiteral("'%1' alınamaz: %2").arg(priceText, plainNumberRule())));
+        throw Error(
+            lineError(record.line, QStringLiteral("'%1' alınamaz: %2").arg(priceText, plainNumberRule())));
     const QString& parca = record.fields[columns - 2];
     if (parca.contains(QChar(0))) throw Error(lineError(record.line, nulInText()));
     return {rowPosition, {parca, price}};
@@ -409,9 +412,8 @@ int exportCsv(const QString& databasePath, int position, const QString& csvPath)
     // The old export stays whole until the new one is on disk: it may be the only backup.
     SafeFile file(csvPath);
     const auto failed = [&] {
-        return FileError(
-            QStringLiteral("CSV dosyası yazılamadı, önceki dosya olduğu gibi kaldı: %1 (%2)")
-                .arg(shown(csvPath), file.errorString()));
+        return FileError(QStringLiteral("CSV dosyası yazılamadı, önceki dosya olduğu gibi kaldı: %1 (%2)")
+                             .arg(shown(csvPath), file.errorString()));
     };
     if (!file.open() || !file.write(csvLine(headerOf(position)).toUtf8())) throw failed();
     int count = 0;
