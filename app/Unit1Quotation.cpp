@@ -79,9 +79,9 @@ void TForm1::UpdateControlStates() {
 }
 
 void TForm1::BtnHesapClick() {
-    long double sum = textToNumber(DBEditN(1)->text());
+    long double sum = priceTextToNumber(DBEditN(1)->text());
     for (int position = 2; position <= CategoryCount; ++position)
-        sum += textToNumber(DBEditN(position)->text());
+        sum += priceTextToNumber(DBEditN(position)->text());
     Edit1->setFieldText(numberToText(sum));
 }
 

@@ -52,8 +52,7 @@ Connection Connection::openServer(const QString& conninfo) {
 
 // Katalog.ssd beside Data.mdb names the server that holds the catalogue of several PCs; without
 // the file the catalogue is the file. A file that names no server is a mistake worth saying.
-QString Connection::catalogueServer() {
-    const QString file = QStringLiteral("Katalog.ssd");
+QString Connection::catalogueServer(const QString& file) {
     if (!QFileInfo(file).isFile()) return {};
     const QString server =
         IniFile(file).readString(QStringLiteral("Katalog"), QStringLiteral("Sunucu"), QString()).trimmed();

@@ -29,9 +29,10 @@ public:
     // Connects to a catalogue on a PostgreSQL server (a libpq connection string or URI).
     static Connection openServer(const QString& conninfo);
 
-    // The server named by Katalog.ssd in the current directory, empty when there is no such file
-    // (the catalogue is then the file). Throws DatabaseError when the file names none.
-    static QString catalogueServer();
+    // The server named by Katalog.ssd in the current directory (or by the file given), empty when
+    // there is no such file (the catalogue is then the file). Throws DatabaseError when the file
+    // names none.
+    static QString catalogueServer(const QString& file = QStringLiteral("Katalog.ssd"));
 
     // "Provider=…;Data Source=Data.mdb;Persist Security Info=False;Jet OLEDB:Database Password=…"
     const QString& connectionString() const { return m_connectionString; }

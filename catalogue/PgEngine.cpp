@@ -2,6 +2,7 @@
 
 #include <QByteArrayList>
 #include <QLocale>
+#include <cstring>
 #include <libpq-fe.h>
 #include <map>
 
@@ -436,12 +437,19 @@ std::unique_ptr<Engine> openPgCatalogue(const QString& conninfo) {
             QStringLiteral("Katalog sunucusunun bağlantı dizesi okunamadı; \"host=… dbname=… user=…\" "
                            "ya da \"postgresql://kullanıcı@sunucu/veritabanı\" biçiminde olmalı"),
             QStringLiteral("invalid connection string"));
-    PQconninfoFree(parsed);
     // A row another PC keeps locked makes a change wait a few seconds at most, then fail as the
-    // file's lock does.
-    const char* keys[] = {"connect_timeout", "options",         "application_name",
-                          "dbname",          "client_encoding", nullptr};
-    const char* values[] = {"5", "-c lock_timeout=5000", "Teklifo", info.constData(), "UTF8", nullptr};
+    // file's lock does. The shop's own options (or PGOPTIONS) come after ours, so they are kept
+    // and a lock_timeout of their own still wins.
+    QByteArray options = QByteArrayLiteral("-c lock_timeout=5000");
+    QByteArray ownOptions = qgetenv("PGOPTIONS");
+    for (const PQconninfoOption* option = parsed; option->keyword; ++option)
+        if (std::strcmp(option->keyword, "options") == 0 && option->val) ownOptions = option->val;
+    PQconninfoFree(parsed);
+    if (!ownOptions.trimmed().isEmpty()) options += ' ' + ownOptions;
+    // Keywords later in the list win over the string's own: the options go after it.
+    const char* keys[] = {"connect_timeout", "application_name", "dbname",
+                          "options",         "client_encoding",  nullptr};
+    const char* values[] = {"5", "Teklifo", info.constData(), options.constData(), "UTF8", nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (!conn)
         throw EngineError(EngineError::Kind::Failed,
@@ -457,6 +465,19 @@ std::unique_ptr<Engine> openPgCatalogue(const QString& conninfo) {
                           QStringLiteral("Katalog sunucusuna bağlanılamadı: %1").arg(reason), reason);
     }
     return std::make_unique<PgEngine>(std::move(connection));
+}
+
+bool conninfoHasPassword(const QString& conninfo) {
+    const QByteArray info = conninfo.toUtf8();
+    PQconninfoOption* parsed = PQconninfoParse(info.constData(), nullptr);
+    // A string libpq can't read is never used; what it holds is not known, so it is taken as a
+    // password.
+    if (!parsed) return true;
+    bool found = false;
+    for (const PQconninfoOption* option = parsed; option->keyword; ++option)
+        if (std::strcmp(option->keyword, "password") == 0 && option->val && *option->val) found = true;
+    PQconninfoFree(parsed);
+    return found;
 }
 
 QString pgCreateTableSql(const QString& table) {

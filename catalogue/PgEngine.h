@@ -10,6 +10,9 @@ namespace teklifo {
 // message. Throws EngineError with a Turkish text and the server's reason when it can't connect.
 std::unique_ptr<Engine> openPgCatalogue(const QString& conninfo);
 
+// Whether a connection string or URI carries a password of its own.
+bool conninfoHasPassword(const QString& conninfo);
+
 // The SQL that makes one category table on the server: an identity that numbers rows in the
 // order they come, the model text and the price, with names a shop's own tools can type unquoted.
 QString pgCreateTableSql(const QString& table);

@@ -386,11 +386,25 @@ void Query::edit() {
 }
 
 // Typed numbers arrive as texts; they are read in the program's number text before writing.
-static QVariant storedValue(const QVariant& value, bool numeric) {
-    if (!numeric || value.typeId() != QMetaType::QString) return value;
+// A number no plain text can show, and a text with a NUL (which a server cuts short), never
+// reach the catalogue.
+QVariant Query::storedValue(int field) const {
+    const QVariant& value = m_buffer[field];
+    if (!m_numeric[field]) {
+        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))
+            throw DatabaseError(QStringLiteral("'%1' tablosunun %2 alanındaki metinde NUL karakteri var; "
+                                               "kayıt yazılmadı")
+                                    .arg(m_table, m_fields[field]));
+        return value;
+    }
+    if (value.typeId() != QMetaType::QString) return value;
     const QString text = value.toString().trimmed();
     if (text.isEmpty()) return QVariant();
-    return QVariant(static_cast<double>(textToNumber(text)));
+    const long double number = textToNumber(text);
+    if (!isPlainNumber(number))
+        throw DatabaseError(QStringLiteral("'%1' tablosunun %2 alanına '%3' yazılamaz: %4")
+                                .arg(m_table, m_fields[field], text, plainNumberRule()));
+    return QVariant(static_cast<double>(number));
 }
 
 // The dealer knows categories by their names, not their tables.
@@ -409,7 +423,7 @@ static DatabaseError changedElsewhere(const QString& table) {
 void Query::insertRow() {
     std::vector<QVariant> values(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i)
-        values[i] = storedValue(m_buffer[i], m_numeric[i]);
+        values[i] = storedValue(i);
     m_writtenSinceRead = true;
     StoredRow stored = m_source->insert(values);
     if (stored.values.size() != size_t(m_fields.size())) stored.values = m_buffer;
@@ -420,7 +434,7 @@ void Query::updateRow() {
     const StoredRow row = storedRow(m_current);
     std::vector<std::pair<int, QVariant>> changes;
     for (int i = 0; i < m_fields.size(); ++i) {
-        const QVariant v = storedValue(m_buffer[i], m_numeric[i]);
+        const QVariant v = storedValue(i);
         if (v != row.values[i] || v.typeId() != row.values[i].typeId()) changes.emplace_back(i, v);
     }
     if (changes.empty()) return;

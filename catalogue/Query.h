@@ -131,6 +131,7 @@ private:
     void requireField(int index, const QString& name) const;
     void setState(DataSetState state);
     void moveCursor(int index, bool eof, bool bof);
+    QVariant storedValue(int field) const;
     void insertRow();
     void updateRow();
     void prepareLocate(int field);

@@ -129,6 +129,32 @@ TEST(BadCatalogue, APriceWithLettersGivesTheConversionErrorWhenPicked) {
     EXPECT_EQ(Form1()->findChild<QLineEdit*>("Edit1")->text(), "5 $");
 }
 
+// A catalogue that already holds a price no plain number shows (made by hand, or before such
+// prices were refused): the totals say it is no number, never a wrong sum.
+TEST(BadCatalogue, APriceInExponentFormGivesTheConversionErrorNotAWrongTotal) {
+    TempWorkDir dir;
+    makeCatalogue(dir.file("Data.mdb"),
+                  {{1, {{"Minik", 0.00001}, {"Dev", 1e308}, {"Düz", 5}}}, {2, {{"On", 10}}}});
+    MessageBoxWatcher boxes;
+    RunningProgram program;
+    pick(2, "On");
+    ASSERT_TRUE(boxes.seen().isEmpty());
+    const std::pair<const char*, const char*> cases[] = {
+        {"Minik", "'1E-5' is not a valid floating point value."},
+        {"Dev", "'1E308' is not a valid floating point value."}};
+    for (const auto& [model, message] : cases) {
+        SCOPED_TRACE(model);
+        pick(1, "Düz");
+        EXPECT_EQ(Form1()->findChild<QLineEdit*>("Edit1")->text(), "15 $");
+        boxes.clear();
+        pick(1, QString::fromUtf8(model));
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text, message);
+        EXPECT_EQ(Form1()->findChild<QLineEdit*>("Edit1")->text(), "15 $")
+            << "the total of before, not a wrong one";
+    }
+}
+
 TEST(BigCatalogue, AMegabyteModelTextAndAHundredThousandModelsStartNormally) {
     TempWorkDir dir;
     const QString huge = QString(1 << 20, u'ş') + QStringLiteral(" son");

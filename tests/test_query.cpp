@@ -145,6 +145,46 @@ TEST_F(QueryTest, EditPostAndCancel) {
     EXPECT_EQ(readTable(dir.file("Data.mdb"), "islemci")[0].fiyat.toDouble(), 150.0);
 }
 
+// What the editor posts is refused when no plain number shows the price, or when a text holds
+// a NUL (a server cuts it there); the record stays pending and nothing is written.
+TEST_F(QueryTest, APostOfAPriceNoPlainNumberShowsOrOfANulIsRefused) {
+    const std::pair<const char*, QString> cases[] = {
+        {"FIYAT", QStringLiteral("0,00001")},
+        {"FIYAT", QStringLiteral("1000000000000000")},
+        {"FIYAT", QStringLiteral("1E308")},
+        {"FIYAT", QStringLiteral("-0,00001")},
+        {"PARCA", QStringLiteral("N") + QChar(0) + QStringLiteral("L")},
+    };
+    auto q = openQuery();
+    for (const auto& [field, value] : cases) {
+        SCOPED_TRACE(value.toStdString());
+        q->edit();
+        q->setFieldValue(field, value);
+        try {
+            q->post();
+            ADD_FAILURE() << "posted";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(field == QStringLiteral("PARCA")
+                                                 ? QStringLiteral("NUL karakteri")
+                                                 : QStringLiteral("0,0001 ile")))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(q->state(), DataSetState::Edit);
+        q->cancel();
+    }
+    q->insert();
+    q->setFieldValue("PARCA", "Sıfır");
+    q->setFieldValue("FIYAT", "0");
+    q->post();
+    q->edit();
+    q->setFieldValue("FIYAT", "0,0001");
+    q->post();
+    const auto stored = readTable(dir.file("Data.mdb"), "islemci");
+    ASSERT_EQ(stored.size(), 4) << "zero and the smallest plain price are prices";
+    EXPECT_EQ(stored[0].fiyat.toDouble(), 100.0);
+    EXPECT_EQ(stored[3].fiyat.toDouble(), 0.0001);
+}
+
 TEST_F(QueryTest, EditOnAnEmptyQueryStartsAnInsert) {
     auto q = openQuery("ram");
     q->edit();

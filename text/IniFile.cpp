@@ -2,11 +2,11 @@
 
 #include "text/Cp1254.h"
 #include "text/Errors.h"
+#include "text/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -234,14 +234,9 @@ void IniFile::writeStrings(const QString& section, const QList<QPair<QString, QS
         bytes = withKey(bytes, section, key, value);
 
     // Written beside the file and renamed over it only when complete: the old file stays as it
-    // was on any failure. Unbuffered, because a buffered QSaveFile commits a short write (disk
-    // full, size limit) as success; unbuffered, write() reports the short count.
-    QSaveFile out(m_fileName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        throw FileError(failure);
-    }
-    if (!out.commit()) throw FileError(failure);
+    // was on any failure.
+    SafeFile out(m_fileName);
+    if (!out.open() || !out.write(bytes) || !out.commit()) throw FileError(failure);
 }
 
 } // namespace teklifo

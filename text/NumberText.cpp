@@ -240,6 +240,22 @@ bool tryTextToNumber(const QString& text, long double& value, const QLocale& loc
     return parseDecimal(text, separator, d) && toLongDouble(d, value);
 }
 
+bool isPlainNumber(long double value) {
+    const long double magnitude = std::fabs(value);
+    return value == 0 || (magnitude >= 0.0001L && magnitude < 1e15L);
+}
+
+long double priceTextToNumber(const QString& text) {
+    const long double value = textToNumber(text);
+    if (!isPlainNumber(value)) throw ConvertError(invalidNumberMessage(text));
+    return value;
+}
+
+QString plainNumberRule() {
+    return QStringLiteral(
+        "fiyat sıfır ya da 0,0001 ile 1.000.000.000.000.000 (hariç) arasında bir sayı olmalı");
+}
+
 QString numberToText(long double value) {
     return numberToText(value, programLocale());
 }

@@ -26,6 +26,15 @@ bool tryTextToNumber(const QString& text, long double& value, const QLocale& loc
 QString numberToText(long double value);
 QString numberToText(long double value, const QLocale& locale);
 
+// Prices are shown, added up and typed as plain numbers: zero, or a magnitude from 0.0001 up
+// to below 10^15, and finite. Others would be written in exponent form, which the totals'
+// fields can't take. plainNumberRule() says so in Turkish, for the messages that refuse one.
+bool isPlainNumber(long double value);
+QString plainNumberRule();
+// A price text to a number for adding up: textToNumber, and a number that is no plain number is
+// as invalid as a text that is none (the same ConvertError), never a wrong sum.
+long double priceTextToNumber(const QString& text);
+
 // A number text (the text-to-number form, read with the given decimal separator) rounded to
 // `decimals` places on its own decimal digits, halves away from zero, never through a binary
 // value; written with the locale's thousands grouping and exactly `decimals` decimals, "-" only

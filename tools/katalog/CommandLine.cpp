@@ -1,6 +1,7 @@
 #include "tools/katalog/CommandLine.h"
 
 #include "catalogue/Categories.h"
+#include "catalogue/PgEngine.h"
 #include "text/Errors.h"
 #include "tools/katalog/JetImport.h"
 #include "tools/katalog/Katalog.h"
@@ -62,7 +63,7 @@ QString usage() {
                "      küçük harf fark etmez), model metni PARCA, fiyat FIYAT sütunundan alınır.\n"
                "      Tek işlemdir: bir hata olursa hiçbir model eklenmez. Jet 4 dosyasının\n"
                "      veritabanı parolası sorulmaz, gerekmez: veriler parolasız okunur.\n"
-               "  kopyala KAYNAK HEDEF --sunucu BAĞLANTI [--uzerine-yaz]\n"
+               "  kopyala KAYNAK HEDEF [--sunucu BAĞLANTI | --sunucu-dosyasi DOSYA] [--uzerine-yaz]\n"
                "      Bütün kataloğu bir dosyadan sunucuya ya da sunucudan bir dosyaya kopyalar;\n"
                "      KAYNAK ya da HEDEF \"sunucu\" sözcüğüdür, öteki dosyadır. Hedefte tek\n"
                "      işlemdir; model tutan bir hedefin yerine ancak --uzerine-yaz ile yazılır.\n"
@@ -70,11 +71,13 @@ QString usage() {
                "Seçenekler:\n"
                "  --uzerine-yaz   var olan veritabanı dosyasının yerine yenisini yazar\n"
                "  --adet N        demo kataloğunda her kategorideki model sayısı (1-1000000)\n"
+               "  --sunucu-dosyasi DOSYA\n"
+               "                  dosya yerine, DOSYA'nın [Katalog] bölümündeki Sunucu= satırının\n"
+               "                  bildirdiği PostgreSQL sunucusundaki katalog (Katalog.ssd gibi)\n"
                "  --sunucu BAĞLANTI\n"
                "                  dosya yerine bir PostgreSQL sunucusundaki katalog; BAĞLANTI bir libpq\n"
                "                  bağlantı dizesidir (\"host=dukkan dbname=teklifo user=satis\") ya da\n"
-               "                  adresidir (postgresql://satis@dukkan/teklifo); parola ~/.pgpass\n"
-               "                  dosyasından ya da dizenin kendisinden gelir\n"
+               "                  adresidir (postgresql://satis@dukkan/teklifo)\n"
                "  --tablo KAYNAK=KATEGORI\n"
                "                  eski dosyanın KAYNAK tablosu KATEGORI'ye alınır (birden çok kez\n"
                "                  verilebilir; yalnız verilen tablolar alınır)\n"
@@ -84,7 +87,14 @@ QString usage() {
                "                  windows-1254; örneğin windows-1252, ISO-8859-9, cp857)\n"
                "  --help, -h      bu yardımı gösterir\n"
                "\n"
-               "DOSYA verilmezse geçerli klasördeki Data.mdb kullanılır; --sunucu ile DOSYA verilmez.\n"
+               "DOSYA verilmezse Teklifo gibi: geçerli klasörde Katalog.ssd varsa onun bildirdiği\n"
+               "sunucu, yoksa geçerli klasördeki Data.mdb kullanılır. --sunucu ya da\n"
+               "--sunucu-dosyasi ile DOSYA verilmez.\n"
+               "\n"
+               "Parola komut satırına yazılmaz: komut satırını bilgisayarın her kullanıcısı süreç\n"
+               "listesinde (ps) görür. Sunucunun parolası ~/.pgpass dosyasına yazılır (satır başına\n"
+               "sunucu:port:veritabanı:kullanıcı:parola, dosya hakları 0600). Komut satırında\n"
+               "verilen bir parola süreç bilgisinden hemen silinir ve bir uyarı yazılır.\n"
                "KATEGORI tablo adıdır ya da 1-19 arası sıra numarası:\n"
                "%1\n"
                "hepsi bütün kategoriler demektir.\n"
@@ -112,6 +122,7 @@ struct Arguments {
     bool overwrite = false;
     std::optional<int> count;
     QString server;
+    QString serverFile;
     MdbImportOptions mdb;
     bool mdbOptions = false;
 };
@@ -169,6 +180,12 @@ void checkOptions(const QStringList& args) {
                     QStringLiteral("--sunucu seçeneğinden sonra bir bağlantı dizesi bekleniyordu"));
         } else if (arg.startsWith(u"--sunucu=")) {
             continue;
+        } else if (arg == u"--sunucu-dosyasi") {
+            if (++i >= args.size() || args[i].trimmed().isEmpty())
+                throw UsageError(
+                    QStringLiteral("--sunucu-dosyasi seçeneğinden sonra bir dosya adı bekleniyordu"));
+        } else if (arg.startsWith(u"--sunucu-dosyasi=")) {
+            continue;
         } else if (arg.startsWith(u"--") && MdbOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
             const QString name = arg.mid(2).section(u'=', 0, 0);
             if (arg.contains(u'=')) {
@@ -192,9 +209,11 @@ Arguments parse(const QStringList& args) {
     const QCommandLineOption overwrite(QStringLiteral("uzerine-yaz"));
     const QCommandLineOption count(QStringLiteral("adet"), QString(), QStringLiteral("N"));
     const QCommandLineOption server(QStringLiteral("sunucu"), QString(), QStringLiteral("BAĞLANTI"));
+    const QCommandLineOption serverFile(QStringLiteral("sunucu-dosyasi"), QString(), QStringLiteral("DOSYA"));
     parser.addOption(overwrite);
     parser.addOption(count);
     parser.addOption(server);
+    parser.addOption(serverFile);
     QList<QCommandLineOption> mdb;
     for (const QString& name : MdbOptions)
         mdb.append(QCommandLineOption(name, QString(), QStringLiteral("AD")));
@@ -208,6 +227,9 @@ Arguments parse(const QStringList& args) {
     parsed.overwrite = parser.isSet(overwrite);
     if (parser.isSet(count)) parsed.count = countOf(parser.value(count));
     parsed.server = parser.value(server).trimmed();
+    parsed.serverFile = parser.value(serverFile);
+    if (!parsed.server.isEmpty() && !parsed.serverFile.isEmpty())
+        throw UsageError(QStringLiteral("--sunucu ile --sunucu-dosyasi birlikte verilmez"));
     for (const QString& value : parser.values(mdb[0]))
         parsed.mdb.tables.append(mappingOf(value));
     parsed.mdb.parca = parser.value(mdb[1]).trimmed();
@@ -252,8 +274,30 @@ QString scopeText(int position) {
 QString targetOf(const Arguments& a, qsizetype index) {
     if (a.server.isEmpty()) return a.positional.value(index, DefaultDatabase);
     if (a.positional.size() > index)
-        throw UsageError(QStringLiteral("--sunucu ile dosya adı verilmez: %1").arg(a.positional[index]));
+        throw UsageError(QStringLiteral("--sunucu ya da --sunucu-dosyasi ile dosya adı verilmez: %1")
+                             .arg(a.positional[index]));
     return {};
+}
+
+// The server as the program finds it: the file of --sunucu-dosyasi, or Katalog.ssd in the
+// current folder when no catalogue file is named (fileIndex: where the command takes one).
+QString serverOf(const Arguments& a, qsizetype fileIndex) {
+    if (!a.server.isEmpty()) return a.server;
+    if (!a.serverFile.isEmpty()) {
+        if (!QFileInfo(a.serverFile).isFile())
+            throw FileError(QStringLiteral("Sunucu dosyası bulunamadı: %1").arg(shown(a.serverFile)));
+        return Connection::catalogueServer(a.serverFile);
+    }
+    if (a.positional.size() > fileIndex) return {};
+    return Connection::catalogueServer();
+}
+
+// Where each command names its catalogue file; kopyala always works with a server.
+qsizetype fileIndexOf(const QString& command) {
+    if (command == u"init" || command == u"demo") return 0;
+    if (command == u"import-mdb") return 1;
+    if (command == u"import" || command == u"export") return 2;
+    return 1000;
 }
 
 QString targetText(const Arguments& a, const QString& path) {
@@ -262,8 +306,12 @@ QString targetText(const Arguments& a, const QString& path) {
 
 int copyCommand(const Arguments& a, QTextStream& out) {
     if (a.count) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
-    expectPositional(a, 2, 2, QStringLiteral("kopyala KAYNAK HEDEF --sunucu BAĞLANTI [--uzerine-yaz]"));
-    if (a.server.isEmpty()) throw UsageError(QStringLiteral("kopyala komutu --sunucu ister"));
+    expectPositional(
+        a, 2, 2,
+        QStringLiteral("kopyala KAYNAK HEDEF [--sunucu BAĞLANTI | --sunucu-dosyasi DOSYA] [--uzerine-yaz]"));
+    if (a.server.isEmpty())
+        throw UsageError(QStringLiteral("kopyala komutu bir sunucu ister: --sunucu, --sunucu-dosyasi ya da "
+                                        "geçerli klasörde Katalog.ssd"));
     const QString word = QStringLiteral("sunucu");
     const bool fromServer = a.positional[0].compare(word, Qt::CaseInsensitive) == 0;
     const bool toServer = a.positional[1].compare(word, Qt::CaseInsensitive) == 0;
@@ -297,7 +345,8 @@ void reportMdb(const MdbImport& import, const QString& mdbPath, const QString& t
     out << QStringLiteral("%1 model eklendi: %2\n").arg(total).arg(target);
 }
 
-int runCommand(const Arguments& a, QTextStream& out) {
+int runCommand(Arguments a, QTextStream& out) {
+    a.server = serverOf(a, fileIndexOf(a.command));
     useServer(a.server);
     if (a.command == u"kopyala") return copyCommand(a, out);
     if (a.command == u"import-mdb") {
@@ -362,6 +411,26 @@ int runCommand(const Arguments& a, QTextStream& out) {
 }
 
 } // namespace
+
+QList<qsizetype> passwordArguments(const QStringList& args) {
+    QList<qsizetype> found;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--sunucu" && i + 1 < args.size()) {
+            if (conninfoHasPassword(args[i + 1])) found << i + 1;
+            ++i;
+        } else if (args[i].startsWith(u"--sunucu=") && conninfoHasPassword(args[i].mid(9))) {
+            found << i;
+        }
+    }
+    return found;
+}
+
+QString passwordWarning() {
+    return QStringLiteral(
+        "teklifo-katalog: uyarı: komut satırındaki parolayı bilgisayarın her kullanıcısı süreç "
+        "listesinde (ps) görebilir; bağlantı dizesi süreç bilgisinden silindi. Parolayı "
+        "~/.pgpass dosyasına yazın (bkz. teklifo-katalog --help)\n");
+}
 
 int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString program = QStringLiteral("teklifo-katalog: ");

@@ -26,6 +26,10 @@ QString readCsvText(const QString& path) {
     return text;
 }
 
+QString nulInText() {
+    return QStringLiteral("model metninde NUL karakteri var (sunucu metni orada keserdi)");
+}
+
 QString lineError(int line, const QString& message) {
     return QStringLiteral("%1. satır: %2").arg(line).arg(message);
 }

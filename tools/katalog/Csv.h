@@ -36,6 +36,9 @@ private:
 // The whole text of a CSV file; throws FileError when it is missing, unreadable or not UTF-8.
 QString readCsvText(const QString& path);
 
+// Why a text with a NUL character is refused: a server would cut it short there.
+QString nulInText();
+
 // A message about one line of a CSV file.
 QString lineError(int line, const QString& message);
 

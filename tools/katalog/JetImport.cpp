@@ -2,6 +2,7 @@
 
 #include "catalogue/Categories.h"
 #include "text/Errors.h"
+#include "text/NumberText.h"
 #include "tools/katalog/Csv.h"
 #include "tools/katalog/Katalog.h"
 
@@ -87,11 +88,13 @@ std::optional<double> priceOf(const JetFile& file, const QString& table, int row
         if (value.text.trimmed().isEmpty()) return std::nullopt;
         double price = 0;
         if (!priceFromText(value.text, price)) throw refuse(QStringLiteral("geçerli bir sayı değil"));
+        if (!isPlainNumber(price)) throw refuse(QStringLiteral("alınamaz, ") + plainNumberRule());
         return price;
     }
     case JetValue::Kind::Number:
         if (!std::isfinite(value.number)) throw refuse(QStringLiteral("geçerli bir sayı değil"));
         if (value.number < 0) throw refuse(QStringLiteral("eksi bir sayı"));
+        if (!isPlainNumber(value.number)) throw refuse(QStringLiteral("alınamaz, ") + plainNumberRule());
         return value.number;
     }
     return std::nullopt;
@@ -120,8 +123,16 @@ MdbTable readTable(const JetFile& file, const MdbTableMapping& mapping, const Md
     for (int i = 0; i < columns.size(); ++i)
         if (i != parca && i != fiyat) table.skippedColumns << columns[i].name;
     const QList<QList<JetValue>> rows = file.rows(mapping.source, {parca, fiyat});
-    for (int row = 0; row < rows.size(); ++row)
-        table.models.append({modelOf(rows[row][0]), priceOf(file, mapping.source, row + 1, rows[row][1])});
+    for (int row = 0; row < rows.size(); ++row) {
+        const QString parca = modelOf(rows[row][0]);
+        if (parca.contains(QChar(0)))
+            throw Error(
+                QStringLiteral("'%1' dosyasının '%2' tablosunda %3. satır: %4. Hiçbir model eklenmedi")
+                    .arg(file.shownName(), mapping.source)
+                    .arg(row + 1)
+                    .arg(nulInText()));
+        table.models.append({parca, priceOf(file, mapping.source, row + 1, rows[row][1])});
+    }
     return table;
 }
 

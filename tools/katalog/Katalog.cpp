@@ -3,18 +3,17 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Categories.h"
 #include "text/Errors.h"
+#include "text/NumberText.h"
+#include "text/SafeFile.h"
 #include "tools/katalog/DemoData.h"
 #include "tools/katalog/FileLocks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -207,42 +206,23 @@ void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
         }
     }
 
-    QTemporaryFile reservation(dir.filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    reservation.setAutoRemove(false);
-    if (!reservation.open())
-        throw FileError(QStringLiteral("'%1' klasörüne yazılamıyor: %2")
-                            .arg(shown(dir.path()), reservation.errorString()));
-    const QString temporary = reservation.fileName();
-    reservation.close();
-    struct Cleanup {
-        QString path;
-        ~Cleanup() {
-            if (!path.isEmpty()) {
-                QFile::remove(path);
-                QFile::remove(path + QStringLiteral("-journal"));
-            }
-        }
-    } cleanup{temporary};
-
-    // A new file gets the usual rights; a replaced one keeps its own.
-    QFile::setPermissions(temporary, target.exists() ? target.permissions()
-                                                     : QFile::ReadOwner | QFile::WriteOwner |
-                                                           QFile::ReadGroup | QFile::ReadOther);
+    // Journals of the build go with it; a run that was killed leaves them for the next to remove.
+    TemporaryBeside temporary(path,
+                              {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")});
+    if (!temporary.create())
+        throw FileError(
+            QStringLiteral("'%1' klasörüne yazılamıyor: %2").arg(shown(dir.path()), temporary.errorString()));
     {
-        const Connection db = Connection::openFile(temporary, password(), true);
+        const Connection db = Connection::openFile(temporary.fileName(), password(), true);
         Transaction transaction(db);
         Catalogue::createTables(db);
         if (fill) fill(db);
         transaction.commit();
     }
-    if (target.exists()) clearForReplacement(path);
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(path).toStdString(),
-                            error);
-    if (error)
-        throw FileError(
-            QStringLiteral("'%1' yazılamadı: %2").arg(shown(path), QString::fromLocal8Bit(error.message())));
-    cleanup.path.clear();
+    // A file that is no catalogue goes only while nobody holds it, and with its log.
+    if (target.exists()) clearForReplacement(writtenName(path));
+    if (!temporary.commit())
+        throw FileError(QStringLiteral("'%1' yazılamadı: %2").arg(shown(path), temporary.errorString()));
 }
 
 void buildCatalogue(const QString& path, bool overwrite, const Fill& fill) {
@@ -255,14 +235,33 @@ void buildCatalogue(const QString& path, bool overwrite, const Fill& fill) {
 // Every category's models as stored, NULL prices too, in the order they came.
 using StoredTables = std::array<QList<std::pair<QVariant, QVariant>>, CategoryCount>;
 
+// What the other engine could not hold as it is, or the program not show, is refused by its row
+// before anything is written.
+void checkStored(int position, int row, const QVariant& parca, const QVariant& fiyat) {
+    const auto refuse = [&](const QString& why) {
+        return Error(QStringLiteral("'%1' tablosunun %2. satırı kopyalanamaz: %3; hiçbir model kopyalanmadı")
+                         .arg(tableOf(position))
+                         .arg(row)
+                         .arg(why));
+    };
+    if (parca.typeId() == QMetaType::QString && parca.toString().contains(QChar(0)))
+        throw refuse(nulInText());
+    const bool number = fiyat.typeId() == QMetaType::Double || fiyat.typeId() == QMetaType::LongLong;
+    if (number && !isPlainNumber(fiyat.toDouble()))
+        throw refuse(QStringLiteral("'%1' fiyatı alınamaz, %2").arg(fiyat.toString(), plainNumberRule()));
+}
+
 StoredTables storedTables(const Connection& db) {
     StoredTables tables;
     for (const PartCategory& c : Categories) {
         requireTable(db, c.position);
         Statement select(db, QStringLiteral("SELECT PARCA, FIYAT FROM \"%1\" ORDER BY %2")
                                  .arg(tableOf(c.position), db.engine().rowOrder()));
-        while (select.step())
-            tables[c.position - 1].append({select.column(0), select.column(1)});
+        auto& table = tables[c.position - 1];
+        while (select.step()) {
+            checkStored(c.position, int(table.size()) + 1, select.column(0), select.column(1));
+            table.append({select.column(0), select.column(1)});
+        }
     }
     return tables;
 }
@@ -326,7 +325,12 @@ ImportRow rowOf(const CsvRecord& record, int position) {
     double price = 0;
     if (!priceFromText(priceText, price))
         throw Error(lineError(record.line, QStringLiteral("'%1' geçerli bir fiyat değil").arg(priceText)));
-    return {rowPosition, {record.fields[columns - 2], price}};
+    if (!isPlainNumber(price))
+        throw Error(
+            lineError(record.line, QStringLiteral("'%1' alınamaz: %2").arg(priceText, plainNumberRule())));
+    const QString& parca = record.fields[columns - 2];
+    if (parca.contains(QChar(0))) throw Error(lineError(record.line, nulInText()));
+    return {rowPosition, {parca, price}};
 }
 
 // FIYAT as the program shows it; whatever else a hand-made file holds there goes out as it is.
@@ -447,11 +451,13 @@ int exportCsv(const QString& databasePath, int position, const QString& csvPath)
     for (int p : positions)
         requireTable(db, p);
 
-    QSaveFile file(csvPath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(
-            QStringLiteral("CSV dosyası yazılamadı: %1 (%2)").arg(shown(csvPath), file.errorString()));
-    file.write(csvLine(headerOf(position)).toUtf8());
+    // The old export stays whole until the new one is on disk: it may be the only backup.
+    SafeFile file(csvPath);
+    const auto failed = [&] {
+        return FileError(QStringLiteral("CSV dosyası yazılamadı, önceki dosya olduğu gibi kaldı: %1 (%2)")
+                             .arg(shown(csvPath), file.errorString()));
+    };
+    if (!file.open() || !file.write(csvLine(headerOf(position)).toUtf8())) throw failed();
     int count = 0;
     for (int p : positions) {
         Statement select(db, QStringLiteral("SELECT PARCA, FIYAT FROM \"%1\" ORDER BY %2")
@@ -460,13 +466,11 @@ int exportCsv(const QString& databasePath, int position, const QString& csvPath)
             QStringList fields;
             if (position == 0) fields << tableOf(p);
             fields << select.column(0).toString() << priceCell(select.column(1));
-            file.write(csvLine(fields).toUtf8());
+            if (!file.write(csvLine(fields).toUtf8())) throw failed();
             ++count;
         }
     }
-    if (!file.commit())
-        throw FileError(
-            QStringLiteral("CSV dosyası yazılamadı: %1 (%2)").arg(shown(csvPath), file.errorString()));
+    if (!file.commit()) throw failed();
     return count;
 }
 
