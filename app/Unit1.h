@@ -79,6 +79,8 @@ public:
     void Button3Click(); // "Hakkında"
     void Button4Click(); // "Çıkış"
     void Button5Click(); // "Sistemi Yazdır"
+    // Copies the quotation's texts onto the page; prints nothing.
+    void FillQuotationPage();
 
     // --- catalogue editor
     void RadioGroup1Click();

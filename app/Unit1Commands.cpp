@@ -29,10 +29,20 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button5Click() {
-    TFrmPrint* page = m_frmPrint;
     // The page still on its way to the printer keeps its texts: this press is refused.
-    if (page->isPrinting()) return;
+    if (m_frmPrint->isPrinting()) return;
+    FillQuotationPage();
 
+    // Without a printer the request would vanish without a word.
+    if (!TFrmPrint::hasPrinter()) {
+        messageDlg(QStringLiteral("Varsayılan yazıcı bulunamadı."), DialogType::Warning, Ok);
+        return;
+    }
+    if (!m_frmPrint->printPage()) throw Error(QStringLiteral("Sayfa yazıcıya gönderilemedi"));
+}
+
+void TForm1::FillQuotationPage() {
+    TFrmPrint* page = m_frmPrint;
     const CompanyInfo company = m_frmPrintAyar->companyInfo();
     page->LabelF()->setText(company.name);
     page->LabelFN(1)->setText(company.name);
@@ -54,13 +64,6 @@ void TForm1::Button5Click() {
 
     for (const PartCategory& c : Categories)
         page->LabelN_(c.position)->setText(DBEditN(c.position)->text());
-
-    // Without a printer the request would vanish without a word.
-    if (!TFrmPrint::hasPrinter()) {
-        messageDlg(QStringLiteral("Varsayılan yazıcı bulunamadı."), DialogType::Warning, Ok);
-        return;
-    }
-    if (!page->printPage()) throw Error(QStringLiteral("Sayfa yazıcıya gönderilemedi"));
 }
 
 } // namespace teklifo
