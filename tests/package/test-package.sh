@@ -74,6 +74,10 @@ while read -r picture; do
     [ -f "$doc/$picture" ] || fail "kılavuzun resmi pakette yok: $picture"
 done <"$work/pictures"
 cmp "$source/packaging/copyright" "$doc/copyright" || fail "copyright dosyası farklı"
+# The changelog's newest entry is this version.
+gzip -dc "$doc/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
+    fail "changelog'un son sürümü paketin sürümü değil"
 
 # The manual page names every command, option and category that --help names.
 katalog=$root/usr/bin/teklifo-katalog
