@@ -33,12 +33,28 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 configure_file(${packaging}/teklifo.metainfo.xml.in ${generated}/${TEKLIFO_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${generated}/${TEKLIFO_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# Manual pages are installed compressed, as Debian wants them.
-add_custom_command(OUTPUT ${generated}/teklifo-katalog.1.gz
-                   COMMAND gzip -9 -n -c ${packaging}/teklifo-katalog.1 > ${generated}/teklifo-katalog.1.gz
-                   DEPENDS ${packaging}/teklifo-katalog.1 VERBATIM)
-add_custom_target(teklifo-manpage ALL DEPENDS ${generated}/teklifo-katalog.1.gz)
-install(FILES ${generated}/teklifo-katalog.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Manual pages and the changelog are installed compressed, as Debian wants them; gzip -n keeps no
+# name or time, so the same sources make the same package.
+set(compressed)
+foreach(page teklifo teklifo-baslat teklifo-katalog)
+  add_custom_command(OUTPUT ${generated}/${page}.1.gz
+                     COMMAND gzip -9 -n -c ${packaging}/${page}.1 > ${generated}/${page}.1.gz
+                     DEPENDS ${packaging}/${page}.1 VERBATIM)
+  install(FILES ${generated}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  list(APPEND compressed ${generated}/${page}.1.gz)
+endforeach()
+add_custom_command(OUTPUT ${generated}/changelog.gz
+                   COMMAND gzip -9 -n -c ${packaging}/changelog > ${generated}/changelog.gz
+                   DEPENDS ${packaging}/changelog VERBATIM)
+list(APPEND compressed ${generated}/changelog.gz)
+add_custom_target(teklifo-docs ALL DEPENDS ${compressed})
+
+# The licence in Debian's machine-readable form, the changelog and the dealer's guide with its
+# pictures.
+set(docdir ${CMAKE_INSTALL_DATADIR}/doc/teklifo)
+install(FILES ${packaging}/copyright ${generated}/changelog.gz ${PROJECT_SOURCE_DIR}/docs/KULLANIM.md
+        DESTINATION ${docdir})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/kullanim DESTINATION ${docdir})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME teklifo)
@@ -46,13 +62,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Teklifo")
 set(CPACK_PACKAGE_CONTACT "Teklifo <teklifo@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Toplama bilgisayar için fiyat teklifi hazırlar")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Toplama bilgisayar için fiyat teklifi hazırlar
-Teklifo, siparişe göre bilgisayar toplayan bayiler içindir: on dokuz kategoride parça
-modellerinin dolar fiyat listesi, KDV'siz ve KDV'li toplam, TL/YTL çevirisi ve firma
-bilgileriyle başlayan A4 teklif çıktısı. teklifo-katalog aracı kataloğu oluşturur ve
-CSV dosyalarıyla alıp yazar.")
+# CPack puts the summary above this text: it starts with the second line of the description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Teklifo, siparişe göre bilgisayar toplayan bayiler içindir: on dokuz
+kategoride parça modellerinin dolar fiyat listesi, KDV'siz ve KDV'li
+toplam, TL/YTL çevirisi ve firma bilgileriyle başlayan A4 teklif çıktısı.
+.
+teklifo-katalog aracı kataloğu oluşturur, CSV dosyalarıyla alır ve yazar.
+Kılavuz: /usr/share/doc/teklifo/KULLANIM.md")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TEKLIFO_HOMEPAGE})
 # Library dependencies come from dpkg-shlibdeps; the printed page's Arial is Liberation Sans,
 # and Qt's Wayland plugin spares a Wayland desktop the detour through XWayland.

@@ -1,13 +1,20 @@
-// teklifo-screens: renders every window of the program into PNG files, so the look can be
-// compared with the layouts without a display. Usage: teklifo-screens OUTPUT_DIR [BTN_DIR]
+// teklifo-screens: renders every window of the program, a filled quotation and its printed page
+// into PNG files, so the look can be compared with the layouts without a display; the user's
+// guide takes its pictures from here. Usage: teklifo-screens OUTPUT_DIR [BTN_DIR]
 #include "app/Startup.h"
 #include "app/Unit1.h"
+#include "dialogs/cevir.h"
+#include "report/print.h"
+#include "toolkit/Application.h"
 #include "tools/katalog/Katalog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -18,6 +25,31 @@ using namespace teklifo;
 
 static void save(QWidget* window, const QString& folder, const QString& name) {
     window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+// A quotation as a dealer makes one: a model in most rows, the total converted into TL.
+static void fillQuotation(TForm1* form) {
+    for (int position : {1, 2, 3, 4, 6, 7, 8, 9, 10, 13, 19}) {
+        QComboBox* combo = form->ComboBox(position);
+        combo->setCurrentIndex(combo->count() / 2);
+        form->ComboBoxClick(position);
+        form->ComboBox1Change();
+    }
+    FrmCevir()->Button1Click();
+}
+
+// The printed page as the printer gets it, at 96 dots per inch on white paper.
+static void savePage(const QString& folder) {
+    constexpr int dotsPerMetre = 3780;
+    QImage page(794, 1123, QImage::Format_RGB32);
+    page.setDotsPerMeterX(dotsPerMetre);
+    page.setDotsPerMeterY(dotsPerMetre);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::Antialiasing);
+    FrmPrint()->QuickRep1()->paint(painter);
+    painter.end();
+    page.save(QDir(folder).filePath(QStringLiteral("Teklif-sayfasi.png")));
 }
 
 int main(int argc, char** argv) {
@@ -57,6 +89,13 @@ int main(int argc, char** argv) {
     app->processEvents();
     TForm1* form = Form1();
     save(form, output, QStringLiteral("Form1"));
+    fillQuotation(form);
+    app->processEvents();
+    // The idle pass enables the rows' cancel buttons, which decide what the page prints.
+    Application::instance()->runIdle();
+    save(form, output, QStringLiteral("Form1-teklif"));
+    FrmPrint()->setQuotation(form->quotation());
+    savePage(output);
     form->Button1Click();
     app->processEvents();
     save(form, output, QStringLiteral("Form1-editor"));

@@ -34,12 +34,20 @@ for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 l
     [[ ", $depends," == *", $library "* ]] || fail "Depends: $library yok ($depends)"
 done
 
+# Debian's own judgement: any error or warning fails (an override only with its reason written).
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 ||
+    { cat "$work/lintian" >&2; fail "lintian"; }
+
 # Exactly these files, owned by root, programs executable, nothing else (no test programs).
 {
     printf '%s\n' ./usr/bin/teklifo ./usr/bin/teklifo-baslat ./usr/bin/teklifo-katalog \
         ./usr/share/applications/teklifo.desktop \
+        ./usr/share/man/man1/teklifo.1.gz ./usr/share/man/man1/teklifo-baslat.1.gz \
         ./usr/share/man/man1/teklifo-katalog.1.gz \
-        ./usr/share/metainfo/org.example.teklifo.metainfo.xml
+        ./usr/share/metainfo/org.example.teklifo.metainfo.xml \
+        ./usr/share/doc/teklifo/copyright ./usr/share/doc/teklifo/changelog.gz \
+        ./usr/share/doc/teklifo/KULLANIM.md
+    for picture in "$source"/docs/kullanim/*.png; do echo "./usr/share/doc/teklifo/kullanim/$(basename "$picture")"; done
     for size in 16 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x$size/apps/teklifo.png"; done
     for picture in "$source"/assets/Btn/*.bmp; do echo "./usr/share/teklifo/Btn/$(basename "$picture")"; done
 } | sort >"$work/expected"
@@ -57,6 +65,19 @@ desktop-file-validate "$root/usr/share/applications/teklifo.desktop" || fail "de
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.teklifo.metainfo.xml" >"$work/appstream" 2>&1 ||
     { cat "$work/appstream" >&2; fail "appstreamcli validate"; }
 expect_line "$root/usr/share/applications/teklifo.desktop" "Exec=teklifo-baslat"
+
+# The guide's pictures lie where its links point, in the installed folder too.
+doc=$root/usr/share/doc/teklifo
+grep -oE '\]\(kullanim/[^)]+\)' "$doc/KULLANIM.md" | sed 's/^](//; s/)$//' | sort -u >"$work/pictures"
+[ -s "$work/pictures" ] || fail "kılavuzda resim yok"
+while read -r picture; do
+    [ -f "$doc/$picture" ] || fail "kılavuzun resmi pakette yok: $picture"
+done <"$work/pictures"
+cmp "$source/packaging/copyright" "$doc/copyright" || fail "copyright dosyası farklı"
+# The changelog's newest entry is this version.
+gzip -dc "$doc/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] ||
+    fail "changelog'un son sürümü paketin sürümü değil"
 
 # The manual page names every command, option and category that --help names.
 katalog=$root/usr/bin/teklifo-katalog
