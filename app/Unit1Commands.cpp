@@ -31,9 +31,7 @@ void TForm1::Button3Click() {
 // The quotation as the window shows it now.
 Quotation TForm1::quotation() const {
     Quotation q;
-    const CompanyInfo company = m_frmPrintAyar->companyInfo();
-    q.company = {company.name,      company.address,   company.telephone,
-                 company.taxOffice, company.taxNumber, company.representative};
+    q.company = m_frmPrintAyar->companyInfo();
     for (const PartCategory& c : Categories) {
         Quotation::Row& row = q.row(c.position);
         row.category = QString::fromUtf16(c.name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Categories.h"
+#include "text/CompanyInfo.h"
 
 #include <QString>
 #include <array>
@@ -10,16 +11,7 @@ namespace teklifo {
 // A quotation as the dealer made it: every text as the main window showed it when it was taken,
 // so whatever shows or keeps it (the printed page) needs nothing of the window.
 struct Quotation {
-    // The dealer's company details, in the order they are edited and printed.
-    struct Company {
-        QString name;
-        QString address;
-        QString telephone;
-        QString taxOffice;
-        QString taxNumber;
-        QString representative;
-        bool operator==(const Company&) const = default;
-    };
+    using Company = CompanyInfo;
 
     // One category's row.
     struct Row {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/CompanyInfo.h"
 #include "toolkit/Dialog.h"
 
 #include <QString>
@@ -11,16 +12,6 @@ class QLineEdit;
 namespace teklifo {
 
 class FlatButton;
-
-// The dealer's company details, in the order they are edited, stored and printed.
-struct CompanyInfo {
-    QString name;
-    QString address;
-    QString telephone;
-    QString taxOffice;
-    QString taxNumber;
-    QString representative;
-};
 
 // The full path of the company file, whatever the current directory: "PcFirma.ssd" beside the
 // executable where that folder is writable (a portable copy); for an installed program, or where
