@@ -126,6 +126,14 @@ dialog_places() { # dialog_places TITLE X Y [fixed X Y]
   done
 }
 dialog_places "Kur Girişi" "${cevir[@]}" "386 204"
+# From the keyboard alone: Enter in the rate field converts, as "Çevir" does, and closes the dialog.
+click "${cevir[@]}"
+if window "Kur Girişi" >/dev/null; then
+  xdotool key Return
+  if gone "Kur Girişi"; then pass "Enter in 'Kur Girişi' converts"; else fail "Enter in 'Kur Girişi' did not convert"; close_active; gone "Kur Girişi"; fi
+else
+  fail "'Kur Girişi' did not open for Enter"
+fi
 dialog_places " Hakkında" "${hakkinda[@]}"
 dialog_places "FrmPrintAyar" "${firma[@]}"
 
