@@ -109,7 +109,8 @@ QString keepInFile(const Connection& db, const Quotation& q, const QDateTime& ti
                              .arg(HeaderColumns, marks.join(QStringLiteral(", "))));
     header.bindAll(QVariantList{number, year, serial} + headerValues(q, time, computer));
     header.step();
-    Statement row(db, QStringLiteral("INSERT INTO teklif_satirlari (%1) VALUES (?, ?, ?, ?, ?, ?)").arg(RowColumns));
+    Statement row(
+        db, QStringLiteral("INSERT INTO teklif_satirlari (%1) VALUES (?, ?, ?, ?, ?, ?)").arg(RowColumns));
     for (int position = 1; position <= CategoryCount; ++position) {
         const Quotation::Row& r = q.row(position);
         row.bindAll({number, position, r.category, r.chosen ? 1 : 0, r.model, r.price});
@@ -120,11 +121,12 @@ QString keepInFile(const Connection& db, const Quotation& q, const QDateTime& ti
     return number;
 }
 
-QString keepOnServer(const Connection& db, const Quotation& q, const QDateTime& time, const QString& computer) {
+QString keepOnServer(const Connection& db, const Quotation& q, const QDateTime& time,
+                     const QString& computer) {
     Statement keep(db, serverKeepSql());
-    keep.bindAll(QVariantList{time.date().year()} + headerValues(q, time, computer) + QVariantList{rowsJson(q)});
-    if (!keep.step())
-        throw DatabaseError(QStringLiteral("Teklif arşive yazılamadı: sunucu numara vermedi"));
+    keep.bindAll(QVariantList{time.date().year()} + headerValues(q, time, computer) +
+                 QVariantList{rowsJson(q)});
+    if (!keep.step()) throw DatabaseError(QStringLiteral("Teklif arşive yazılamadı: sunucu numara vermedi"));
     return keep.column(0).toString();
 }
 
@@ -146,11 +148,12 @@ KeptQuotation headerOf(const Statement& s) {
 
 // The kept quotations a where clause picks (with its values), newest first.
 QList<KeptQuotation> read(const Connection& db, const QString& where, const QVariantList& values) {
-    Statement headers(db, QStringLiteral("SELECT numara, tarih, bilgisayar, firma_adi, firma_adresi, "
-                                         "firma_telefonu, firma_vergi_dairesi, firma_vergi_no, "
-                                         "firma_yetkilisi, toplam, kdv_orani, kdv_dahil_toplam, "
-                                         "cevrilmis_toplam, kur FROM teklifler %1 ORDER BY yil DESC, sira DESC")
-                              .arg(where));
+    Statement headers(db,
+                      QStringLiteral("SELECT numara, tarih, bilgisayar, firma_adi, firma_adresi, "
+                                     "firma_telefonu, firma_vergi_dairesi, firma_vergi_no, "
+                                     "firma_yetkilisi, toplam, kdv_orani, kdv_dahil_toplam, "
+                                     "cevrilmis_toplam, kur FROM teklifler %1 ORDER BY yil DESC, sira DESC")
+                          .arg(where));
     headers.bindAll(values);
     QList<KeptQuotation> kept;
     std::map<QString, qsizetype> at;
@@ -233,8 +236,9 @@ KeptQuotation Archive::keep(const Quotation& quotation, const QDateTime& time, c
         // Another computer may have made them a moment ago.
         if (e.kind() == EngineError::Kind::ConnectionLost || !hasTables(m_connection))
             throw DatabaseError(
-                QStringLiteral("Teklif arşivinin tabloları yok ve oluşturulamadı (%1). Tabloları, tablo "
-                               "oluşturma izni olan bir kullanıcıyla \"teklifo-katalog init\" komutu oluşturur")
+                QStringLiteral(
+                    "Teklif arşivinin tabloları yok ve oluşturulamadı (%1). Tabloları, tablo "
+                    "oluşturma izni olan bir kullanıcıyla \"teklifo-katalog init\" komutu oluşturur")
                     .arg(e.reason()));
     }
     return keepOnce(quotation, time, computer);
@@ -242,8 +246,9 @@ KeptQuotation Archive::keep(const Quotation& quotation, const QDateTime& time, c
 
 QList<KeptQuotation> Archive::list(const ArchiveFilter& filter) const {
     if (!hasTables(m_connection)) return {};
-    QList<KeptQuotation> kept =
-        filter.year ? read(m_connection, QStringLiteral("WHERE yil = ?"), {*filter.year}) : read(m_connection, {}, {});
+    QList<KeptQuotation> kept = filter.year
+                                    ? read(m_connection, QStringLiteral("WHERE yil = ?"), {*filter.year})
+                                    : read(m_connection, {}, {});
     if (!filter.modelText.isEmpty())
         kept.removeIf([&](const KeptQuotation& k) { return !mentions(k.quotation, filter.modelText); });
     return kept;
@@ -262,10 +267,12 @@ int Archive::copyInto(const Connection& from, const Connection& to) {
     int copied = 0;
     const QList<KeptQuotation> kept = read(from, {}, {});
     Statement exists(to, QStringLiteral("SELECT count(*) FROM teklifler WHERE numara = ?"));
-    Statement header(to, QStringLiteral("INSERT INTO teklifler (numara, yil, sira, %1) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                             .arg(HeaderColumns));
-    Statement row(to, QStringLiteral("INSERT INTO teklif_satirlari (%1) VALUES (?, ?, ?, ?, ?, ?)").arg(RowColumns));
+    Statement header(
+        to, QStringLiteral("INSERT INTO teklifler (numara, yil, sira, %1) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(HeaderColumns));
+    Statement row(
+        to, QStringLiteral("INSERT INTO teklif_satirlari (%1) VALUES (?, ?, ?, ?, ?, ?)").arg(RowColumns));
     for (auto k = kept.crbegin(); k != kept.crend(); ++k) {
         exists.bind(1, k->number);
         exists.step();
@@ -274,7 +281,8 @@ int Archive::copyInto(const Connection& from, const Connection& to) {
         if (there) continue;
         const int year = k->number.section(u'-', 0, 0).toInt();
         const int serial = k->number.section(u'-', 1).toInt();
-        header.bindAll(QVariantList{k->number, year, serial} + headerValues(k->quotation, k->time, k->computer));
+        header.bindAll(QVariantList{k->number, year, serial} +
+                       headerValues(k->quotation, k->time, k->computer));
         header.step();
         header.reset();
         for (int position = 1; position <= CategoryCount; ++position) {

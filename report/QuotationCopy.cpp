@@ -16,7 +16,8 @@ QString quotationFolder() {
 }
 
 QString pdfTitle(const KeptQuotation& kept) {
-    return QStringLiteral("Teklif %1 - %2").arg(kept.number, kept.time.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    return QStringLiteral("Teklif %1 - %2")
+        .arg(kept.number, kept.time.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
 void writeQuotationPdf(TFrmPrint& page, const KeptQuotation& kept, const QString& path) {
@@ -28,7 +29,8 @@ void writeQuotationPdf(TFrmPrint& page, const KeptQuotation& kept, const QString
     buffer.close();
     SafeFile file(path);
     if (!file.open() || !file.write(bytes) || !file.commit())
-        throw FileError(QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw FileError(
+            QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 KeptCopy keepQuotation(const Connection& connection, TFrmPrint& page, const Quotation& quotation,
@@ -38,7 +40,8 @@ KeptCopy keepQuotation(const Connection& connection, TFrmPrint& page, const Quot
     const QString path = QDir(folder).filePath(copy.kept.number + QStringLiteral(".pdf"));
     try {
         if (!QDir().mkpath(folder))
-            throw FileError(QStringLiteral("%1 klasörü oluşturulamadı").arg(QDir::toNativeSeparators(folder)));
+            throw FileError(
+                QStringLiteral("%1 klasörü oluşturulamadı").arg(QDir::toNativeSeparators(folder)));
         writeQuotationPdf(page, copy.kept, path);
         copy.pdf = path;
     } catch (const FileError& e) {

@@ -142,15 +142,17 @@ TEST_F(ArchiveTest, AKillWhileKeepingLeavesEachQuotationWholeOrAbsent) {
         ASSERT_TRUE(worker.crashed());
     }
     const Connection connection = db();
-    Statement rows(connection, "SELECT count(*) FROM teklif_satirlari WHERE numara NOT IN (SELECT numara FROM "
-                               "teklifler)");
+    Statement rows(connection,
+                   "SELECT count(*) FROM teklif_satirlari WHERE numara NOT IN (SELECT numara FROM "
+                   "teklifler)");
     ASSERT_TRUE(rows.step());
     EXPECT_EQ(rows.column(0).toInt(), 0) << "no rows without their quotation";
     Archive archive(connection);
     const QList<KeptQuotation> kept = archive.list();
     ASSERT_GE(kept.size(), 3 + 7 + 11 + 15);
     for (const KeptQuotation& k : kept) {
-        EXPECT_EQ(k.quotation.row(1).model, "Model " + QString(k.quotation.company.name).replace('-', ' ')) << k.number.toStdString();
+        EXPECT_EQ(k.quotation.row(1).model, "Model " + QString(k.quotation.company.name).replace('-', ' '))
+            << k.number.toStdString();
         EXPECT_EQ(k.quotation.row(CategoryCount).category, QStringLiteral("Kategori %1").arg(CategoryCount));
     }
     const KeptQuotation next = archive.keep(sample("Sonra", {"X"}), QDateTime::currentDateTime(), "PC");
@@ -162,7 +164,8 @@ TEST_F(ArchiveTest, TheToolListsNewestFirstFiltersAndWritesCsv) {
     {
         const Connection connection = db();
         Archive archive(connection);
-        archive.keep(sample("Firma", {"Intel Core i5", "Asus P5"}), QDateTime(QDate(2025, 12, 30), QTime(17, 5)), "KASA-1");
+        archive.keep(sample("Firma", {"Intel Core i5", "Asus P5"}),
+                     QDateTime(QDate(2025, 12, 30), QTime(17, 5)), "KASA-1");
         Quotation q = sample("Firma", {"AMD Ryzen 5; \"kutulu\""});
         q.convertedTotal = "0";
         archive.keep(q, QDateTime(QDate(2026, 1, 3), QTime(9, 30)), "KASA-2");
@@ -187,14 +190,17 @@ TEST_F(ArchiveTest, TheToolListsNewestFirstFiltersAndWritesCsv) {
     tool({"teklifler", "--yil", "iki bin"}, 2);
     tool({"export", "ram", "x.csv", "--yil", "2025"}, 2);
 
-    EXPECT_EQ(tool({"teklifler", "--csv", work.file("t.csv")}), "2 teklif yazıldı: " + work.file("t.csv") + "\n");
+    EXPECT_EQ(tool({"teklifler", "--csv", work.file("t.csv")}),
+              "2 teklif yazıldı: " + work.file("t.csv") + "\n");
     QFile csv(work.file("t.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(csv.readAll()),
-              "NUMARA;TARIH;BILGISAYAR;TOPLAM;KDV_ORANI;KDV_DAHIL_TOPLAM;CEVRILMIS_TOPLAM;KUR;PARA_BIRIMI;MODELLER\r\n"
-              "2026-0001;2026-01-03 09:30:00;KASA-2;350 $;18;413 $;0;1480000;;\"AMD Ryzen 5; \"\"kutulu\"\"\"\r\n"
-              "2025-0001;2025-12-30 17:05:00;KASA-1;350 $;18;413 $;611.240.000  TL;1480000;TL;Intel Core i5 | Asus "
-              "P5\r\n");
+    EXPECT_EQ(
+        QString::fromUtf8(csv.readAll()),
+        "NUMARA;TARIH;BILGISAYAR;TOPLAM;KDV_ORANI;KDV_DAHIL_TOPLAM;CEVRILMIS_TOPLAM;KUR;PARA_BIRIMI;"
+        "MODELLER\r\n"
+        "2026-0001;2026-01-03 09:30:00;KASA-2;350 $;18;413 $;0;1480000;;\"AMD Ryzen 5; \"\"kutulu\"\"\"\r\n"
+        "2025-0001;2025-12-30 17:05:00;KASA-1;350 $;18;413 $;611.240.000  TL;1480000;TL;Intel Core i5 | Asus "
+        "P5\r\n");
 }
 
 TEST_F(ArchiveTest, InitAddsTheArchiveToACatalogueMadeBeforeItAndLeavesTheModels) {
@@ -209,6 +215,46 @@ TEST_F(ArchiveTest, InitAddsTheArchiveToACatalogueMadeBeforeItAndLeavesTheModels
     // With its archive in place, init refuses as before: nothing to add, models to keep.
     tool(QStringList{"init"} + target, 1);
     EXPECT_EQ(Archive(db()).list().size(), 1);
+}
+
+// The bulk deletion empties the categories and never touches the quotations kept.
+TEST_F(ArchiveTest, TheBulkDeletionLeavesTheArchiveAlone) {
+    const Quotation q = sample("Firma", {"Intel Core i5"});
+    Archive(db()).keep(q, QDateTime::currentDateTime(), "PC");
+    hardening::WorkerProcess worker(work.path(), {"bulk"});
+    const QStringList lines = worker.remainingLines();
+    ASSERT_EQ(lines.value(lines.size() - 1), "E") << worker.errors().toStdString();
+    EXPECT_TRUE(readTable(work.file("Data.mdb"), "islemci").isEmpty());
+    const QList<KeptQuotation> kept = Archive(db()).list();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].quotation, q);
+}
+
+// kopyala takes the kept quotations along both ways, and each side's series goes on after them.
+TEST_F(ArchiveTest, KopyalaCopiesTheArchiveAlong) {
+    if (!onServer()) GTEST_SKIP() << "needs the server as well as a file";
+    const int year = QDate::currentDate().year();
+    const QString shop = work.file("dukkan.mdb");
+    tool({"demo", shop, "--adet", "2"});
+    {
+        const Connection file = Connection::openFile(shop, Connection().password(), false);
+        Archive(file).keep(sample("Bir", {"A"}), QDateTime::currentDateTime(), "PC-1");
+        Archive(file).keep(sample("İki", {"B"}), QDateTime::currentDateTime(), "PC-2");
+    }
+    tool({"kopyala", shop, "sunucu", "--uzerine-yaz"});
+    EXPECT_EQ(Archive(db()).list().size(), 2);
+    EXPECT_EQ(Archive(db()).find(Archive::numberOf(year, 2))->quotation.company.name, "İki");
+    EXPECT_EQ(Archive(db()).keep(sample("Üç", {"C"}), QDateTime::currentDateTime(), "PC-3").number,
+              Archive::numberOf(year, 3));
+
+    const QString copy = work.file("kopya.mdb");
+    tool({"kopyala", "sunucu", copy});
+    const Connection file = Connection::openFile(copy, Connection().password(), false);
+    const QList<KeptQuotation> kept = Archive(file).list();
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_EQ(kept, Archive(db()).list());
+    EXPECT_EQ(Archive(file).keep(sample("Dört", {"D"}), QDateTime::currentDateTime(), "PC").number,
+              Archive::numberOf(year, 4));
 }
 
 } // namespace

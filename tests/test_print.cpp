@@ -4,10 +4,10 @@
 // layout puts them.
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "dialogs/PrintAyar.h"
-#include "dialogs/cevir.h"
 #include "catalogue/Archive.h"
 #include "catalogue/PgEngine.h"
+#include "dialogs/PrintAyar.h"
+#include "dialogs/cevir.h"
 #include "report/QuotationCopy.h"
 #include "report/print.h"
 #include "support/Fixtures.h"
@@ -21,11 +21,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -340,11 +340,13 @@ TEST_F(Printout, TheKeptPdfIsThePageAndTheArchiveGivesItBackTheSame) {
     const QStringList fonts = runTool("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(fonts.isEmpty());
     for (const QString& font : fonts)
-        EXPECT_TRUE(QRegularExpression("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$").match(font).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$").match(font).hasMatch())
             << "embedded: " << font.toStdString();
     const QString text = runTool("pdftotext", {pdf, "-"});
-    for (const char* piece : {"Işık Bilgisayar", "Kışla Cad. 4 / İZMİR", "Ayşe Öğüt", "İşlemci", "Güç Kaynağı",
-                              "Monitör", "Intel Core i5", "Samsung 19\"", "MARKA / SİSTEM", "611.240.000"})
+    for (const char* piece :
+         {"Işık Bilgisayar", "Kışla Cad. 4 / İZMİR", "Ayşe Öğüt", "İşlemci", "Güç Kaynağı", "Monitör",
+          "Intel Core i5", "Samsung 19\"", "MARKA / SİSTEM", "611.240.000"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(piece))) << piece;
 
     // Later, from the archive alone, on a page of its own.
@@ -389,8 +391,9 @@ TEST_F(Printout, AFailureToKeepIsSaidInTheOneBoxAndThePageIsUnaffected) {
     blocker.close();
     const QList<SeenBox> again = print();
     ASSERT_EQ(again.size(), 1);
-    EXPECT_TRUE(again[0].text.contains(QRegularExpression("^Varsayılan yazıcı bulunamadı\\.\nTeklif \\d{4}-0001 "
-                                                          "numarasıyla saklandı ama PDF kopyası yazılamadı: ")))
+    EXPECT_TRUE(
+        again[0].text.contains(QRegularExpression("^Varsayılan yazıcı bulunamadı\\.\nTeklif \\d{4}-0001 "
+                                                  "numarasıyla saklandı ama PDF kopyası yazılamadı: ")))
         << again[0].text.toStdString();
 }
 
@@ -406,12 +409,14 @@ TEST(PrintoutOnServer, ARoleThatMayNotCreateTablesIsToldWhichCommandMakesThem) {
     QStringList tables;
     for (const PartCategory& c : Categories)
         tables << pgCreateTableSql(QString::fromLatin1(c.table));
-    server.psql(tables.join("; ") + "; REVOKE CREATE ON SCHEMA public FROM PUBLIC; GRANT ALL ON ALL TABLES IN "
-                                    "SCHEMA public TO satis",
+    server.psql(tables.join("; ") +
+                    "; REVOKE CREATE ON SCHEMA public FROM PUBLIC; GRANT ALL ON ALL TABLES IN "
+                    "SCHEMA public TO satis",
                 db);
     QFile katalog(work.file("Katalog.ssd"));
     ASSERT_TRUE(katalog.open(QIODevice::WriteOnly));
-    katalog.write(QString("[Katalog]\r\nSunucu=%1\r\n").arg(server.conninfo(db, "satis") + " password=gizli").toUtf8());
+    katalog.write(
+        QString("[Katalog]\r\nSunucu=%1\r\n").arg(server.conninfo(db, "satis") + " password=gizli").toUtf8());
     katalog.close();
 
     RunningProgram program;
@@ -422,8 +427,9 @@ TEST(PrintoutOnServer, ARoleThatMayNotCreateTablesIsToldWhichCommandMakesThem) {
         QTest::mouseClick(form->Button5, Qt::LeftButton);
         ASSERT_EQ(boxes.seen().size(), 1);
         const QString text = boxes.seen()[0].text;
-        EXPECT_TRUE(text.startsWith("Varsayılan yazıcı bulunamadı.\nTeklif saklanamadı: Teklif arşivinin tabloları yok "
-                                    "ve oluşturulamadı"))
+        EXPECT_TRUE(text.startsWith(
+            "Varsayılan yazıcı bulunamadı.\nTeklif saklanamadı: Teklif arşivinin tabloları yok "
+            "ve oluşturulamadı"))
             << text.toStdString();
         EXPECT_TRUE(text.contains("\"teklifo-katalog init\"")) << text.toStdString();
         EXPECT_FALSE(text.contains("gizli"));
@@ -439,7 +445,8 @@ TEST(PrintoutOnServer, ARoleThatMayNotCreateTablesIsToldWhichCommandMakesThem) {
     MessageBoxWatcher boxes;
     QTest::mouseClick(form->Button5, Qt::LeftButton);
     ASSERT_EQ(boxes.seen().size(), 1);
-    EXPECT_TRUE(boxes.seen()[0].text.contains("Teklif PDF olarak kaydedildi: ")) << boxes.seen()[0].text.toStdString();
+    EXPECT_TRUE(boxes.seen()[0].text.contains("Teklif PDF olarak kaydedildi: "))
+        << boxes.seen()[0].text.toStdString();
 }
 
 } // namespace

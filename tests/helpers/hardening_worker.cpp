@@ -152,8 +152,6 @@ int bulk() {
     return 0;
 }
 
-} // namespace
-
 // "K number tag-serial" once each quotation is kept.
 int keep(int count, const QString& tag) {
     Connection connection;
@@ -174,6 +172,8 @@ int keep(int count, const QString& tag) {
     }
     return 0;
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     const bool windows = argc > 1 && std::string(argv[1]) == "bulk";

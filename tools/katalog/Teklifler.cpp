@@ -44,8 +44,9 @@ void printQuotations(const QList<KeptQuotation>& kept, QTextStream& out) {
         out << QStringLiteral("Saklanmış teklif yok.\n");
         return;
     }
-    const QStringList heading = {QStringLiteral("Numara"), QStringLiteral("Tarih"), QStringLiteral("Bilgisayar"),
-                                 QStringLiteral("KDV dahil"), QStringLiteral("TL / YTL"), QStringLiteral("Modeller")};
+    const QStringList heading = {QStringLiteral("Numara"),     QStringLiteral("Tarih"),
+                                 QStringLiteral("Bilgisayar"), QStringLiteral("KDV dahil"),
+                                 QStringLiteral("TL / YTL"),   QStringLiteral("Modeller")};
     QList<QStringList> lines{heading};
     for (const KeptQuotation& k : kept) {
         const bool converted = !currencyOf(k.quotation.convertedTotal).isEmpty();
@@ -72,11 +73,11 @@ void writeQuotationsCsv(const QList<KeptQuotation>& kept, const QString& path) {
         return FileError(QStringLiteral("CSV dosyası yazılamadı, önceki dosya olduğu gibi kaldı: %1 (%2)")
                              .arg(QDir::toNativeSeparators(path), file.errorString()));
     };
-    const QStringList header = {QStringLiteral("NUMARA"),     QStringLiteral("TARIH"),
-                                QStringLiteral("BILGISAYAR"), QStringLiteral("TOPLAM"),
-                                QStringLiteral("KDV_ORANI"),  QStringLiteral("KDV_DAHIL_TOPLAM"),
+    const QStringList header = {QStringLiteral("NUMARA"),           QStringLiteral("TARIH"),
+                                QStringLiteral("BILGISAYAR"),       QStringLiteral("TOPLAM"),
+                                QStringLiteral("KDV_ORANI"),        QStringLiteral("KDV_DAHIL_TOPLAM"),
                                 QStringLiteral("CEVRILMIS_TOPLAM"), QStringLiteral("KUR"),
-                                QStringLiteral("PARA_BIRIMI"), QStringLiteral("MODELLER")};
+                                QStringLiteral("PARA_BIRIMI"),      QStringLiteral("MODELLER")};
     if (!file.open() || !file.write(csvLine(header).toUtf8())) throw failed();
     for (const KeptQuotation& k : kept) {
         const Quotation& q = k.quotation;
