@@ -32,7 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 Quotation sample(int i) {
     Quotation q;
-    q.company = {"Işık Bilgisayar", "Kışla Cad. 4 / İZMİR", "232 - 111 11 11", "Konak V.D.", "0042", "Ayşe Öğüt"};
+    q.company = {"Işık Bilgisayar", "Kışla Cad. 4 / İZMİR", "232 - 111 11 11", "Konak V.D.", "0042",
+                 "Ayşe Öğüt"};
     for (int position = 1; position <= CategoryCount; ++position) {
         Quotation::Row& row = q.row(position);
         row.category = QString::fromUtf16(category(position).name);
@@ -50,7 +51,8 @@ Quotation sample(int i) {
 
 void report(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %7.3f ms   slowest %7.3f ms   (%zu)\n", what, ms[ms.size() / 2], ms.back(), ms.size());
+    std::printf("%-44s median %7.3f ms   slowest %7.3f ms   (%zu)\n", what, ms[ms.size() / 2], ms.back(),
+                ms.size());
 }
 
 std::vector<double> measure(int samples, const std::function<void(int)>& run) {
@@ -76,9 +78,8 @@ void onFile(int samples) {
     Archive archive(connection);
     archive.keep(sample(0), QDateTime::currentDateTime(), "PC"); // the tables of an old catalogue
     std::printf("On the file (Data.mdb, SQLCipher, WAL):\n");
-    report("archive only (transaction, 19 rows)", measure(samples, [&](int i) {
-               archive.keep(sample(i), QDateTime::currentDateTime(), "PC");
-           }));
+    report("archive only (transaction, 19 rows)",
+           measure(samples, [&](int i) { archive.keep(sample(i), QDateTime::currentDateTime(), "PC"); }));
     report("PDF page rendered into memory", measure(samples, [&](int i) {
                QByteArray bytes;
                QBuffer buffer(&bytes);
@@ -87,10 +88,11 @@ void onFile(int samples) {
                page.QuickRep1()->renderToPdf(&buffer, QStringLiteral("Teklif"));
            }));
     int n = 0;
-    report("PDF copy only (render + whole write)", measure(samples, [&](int i) {
-               KeptQuotation k{QStringLiteral("pdf-%1").arg(++n), QDateTime::currentDateTime(), "PC", sample(i)};
-               writeQuotationPdf(page, k, QDir(folder).filePath(k.number + ".pdf"));
-           }));
+    report(
+        "PDF copy only (render + whole write)", measure(samples, [&](int i) {
+            KeptQuotation k{QStringLiteral("pdf-%1").arg(++n), QDateTime::currentDateTime(), "PC", sample(i)};
+            writeQuotationPdf(page, k, QDir(folder).filePath(k.number + ".pdf"));
+        }));
     report("keeping as \"Sistemi Yazdır\" does (both)",
            measure(samples, [&](int i) { keepQuotation(connection, page, sample(i), folder); }));
     QDir::setCurrent(previous);
@@ -121,7 +123,8 @@ void onServer(int samples) {
     std::printf("On a local PostgreSQL server (Unix socket):\n");
     qint64 before = QFile(log).size();
     archive.keep(sample(0), QDateTime::currentDateTime(), "PC");
-    std::printf("%-44s %lld statements\n", "first keeping, archive tables made", statementsLogged(log, before));
+    std::printf("%-44s %lld statements\n", "first keeping, archive tables made",
+                statementsLogged(log, before));
     before = QFile(log).size();
     const std::vector<double> ms =
         measure(samples, [&](int i) { archive.keep(sample(i), QDateTime::currentDateTime(), "PC"); });
