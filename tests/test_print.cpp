@@ -353,7 +353,12 @@ TEST_F(Printout, TheKeptPdfIsThePageAndTheArchiveGivesItBackTheSame) {
     TFrmPrint later;
     const QString again = output.filePath("yeniden.pdf");
     writeQuotationPdf(later, *kept, again);
-    EXPECT_EQ(runTool("pdftotext", {"-bbox", again, "-"}), runTool("pdftotext", {"-bbox", pdf, "-"}));
+    // Every text at its place, and the title; only the moment of rendering differs.
+    const auto placed = [](const QString& file) {
+        return runTool("pdftotext", {"-bbox", file, "-"})
+            .remove(QRegularExpression("<meta name=\"CreationDate\"[^>]*>"));
+    };
+    EXPECT_EQ(placed(again), placed(pdf));
     const std::vector<Word> words = pdfWords(again);
     EXPECT_EQ(find(words, "Işık Bilgisayar").size(), 2u);
 }
