@@ -404,7 +404,7 @@ TEST_F(Printout, AFailureToKeepIsSaidInTheOneBoxAndThePageIsUnaffected) {
 
 // The shop's sales role may not create tables: the page is filled all the same, and the box
 // names the command that makes the archive's tables. Once made, the next press keeps.
-TEST(PrintoutOnServer, ARoleThatMayNotCreateTablesIsToldWhichCommandMakesThem) {
+TEST(PrintoutOnServer, ARoleThatMayNotCreateTablesAndALostServerCostThePageNothing) {
     if (!PgServer::available()) GTEST_SKIP() << "no PostgreSQL server binaries";
     qputenv("CUPS_SERVER", QByteArray(QDir::tempPath().toUtf8() + "/teklifo-yazicisiz/yok.sock"));
     TempWorkDir work;
@@ -451,6 +451,25 @@ TEST(PrintoutOnServer, ARoleThatMayNotCreateTablesIsToldWhichCommandMakesThem) {
     QTest::mouseClick(form->Button5, Qt::LeftButton);
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_TRUE(boxes.seen()[0].text.contains("Teklif PDF olarak kaydedildi: "))
+        << boxes.seen()[0].text.toStdString();
+
+    // A lost server: the page as always, the box says why the quotation was not kept; once the
+    // server is back, the next press connects again and keeps.
+    server.stop();
+    boxes.clear();
+    FrmPrintAyar()->Edit(1)->setText("Sunucusuz");
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen()[0].text.startsWith(
+        "Varsayılan yazıcı bulunamadı.\nTeklif saklanamadı: Katalog sunucusu"))
+        << boxes.seen()[0].text.toStdString();
+    EXPECT_EQ(FrmPrint()->LabelF()->text(), "Sunucusuz");
+    server.start();
+    boxes.clear();
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(
+        boxes.seen()[0].text.contains(QRegularExpression("Teklif PDF olarak kaydedildi: .*-0002\\.pdf$")))
         << boxes.seen()[0].text.toStdString();
 }
 
