@@ -4,6 +4,7 @@
 #include "catalogue/Query.h"
 #include "datacontrols/DBEdit.h"
 #include "dialogs/KeptSettings.h"
+#include "report/print.h"
 #include "text/Collation.h"
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"

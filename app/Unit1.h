@@ -84,6 +84,7 @@ public:
     void Button4Click(); // "Çıkış"
     void Button5Click(); // "Sistemi Yazdır"
     Quotation quotation() const;
+    QString keepPrinted(const Quotation& q, const QString& lead, QString& pdf);
 
     // --- catalogue editor
     void RadioGroup1Click();
@@ -172,6 +173,8 @@ private:
     TFrmCevir* m_frmCevir = nullptr;
     TFrmHakkinda* m_frmHakkinda = nullptr;
     TFrmPrint* m_frmPrint = nullptr;
+    // The page the PDF copies are rendered on, apart from the one on its way to the printer.
+    std::unique_ptr<TFrmPrint> m_pdfPage;
     TFrmPrintAyar* m_frmPrintAyar = nullptr;
     TFrmVeriSil* m_frmVeriSil = nullptr;
     bool m_shown = false;

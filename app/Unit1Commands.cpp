@@ -6,6 +6,7 @@
 #include "dialogs/PrintAyar.h"
 #include "dialogs/cevir.h"
 #include "dialogs/hakkinda.h"
+#include "report/QuotationCopy.h"
 #include "report/print.h"
 #include "text/Errors.h"
 #include "toolkit/Controls.h"
@@ -13,6 +14,7 @@
 #include "toolkit/ValidatedEdit.h"
 
 #include <QComboBox>
+#include <QDir>
 
 namespace teklifo {
 
@@ -44,20 +46,52 @@ Quotation TForm1::quotation() const {
     q.vatRate = Edit2->text();
     q.totalWithVat = Edit3->text();
     q.convertedTotal = EditCevir->text();
+    if (!currencyOf(q.convertedTotal).isEmpty()) q.rate = m_frmCevir->rateUsed();
     return q;
+}
+
+// Keeps the quotation with its PDF copy. A failure is said in words (lead: what happened to the
+// page, "Teklif yazdırıldı" or none), never thrown, so that keeping can't cost the printout.
+QString TForm1::keepPrinted(const Quotation& q, const QString& lead, QString& pdf) {
+    if (!m_pdfPage) {
+        m_pdfPage = std::make_unique<TFrmPrint>();
+        m_pdfPage->setObjectName(QStringLiteral("FrmPrintPdf"));
+    }
+    try {
+        connection()->open();
+        const KeptCopy copy = keepQuotation(*connection(), *m_pdfPage, q);
+        pdf = copy.pdf;
+        if (copy.pdfError.isEmpty()) return {};
+        return QStringLiteral("Teklif %1 numarasıyla saklandı ama PDF kopyası yazılamadı: %2")
+            .arg(copy.kept.number, copy.pdfError);
+    } catch (const Error& e) {
+        return (lead.isEmpty() ? QStringLiteral("Teklif saklanamadı: %1")
+                               : QStringLiteral("%1 ama saklanamadı: %2").arg(lead))
+            .arg(e.message());
+    }
 }
 
 void TForm1::Button5Click() {
     TFrmPrint* page = m_frmPrint;
+    const Quotation q = quotation();
     // The page still on its way to the printer keeps its texts: this press is refused.
-    if (!page->setQuotation(quotation())) return;
+    if (!page->setQuotation(q)) return;
 
-    // Without a printer the request would vanish without a word.
+    // Without a printer the request would vanish without a word; the PDF copy is then the page.
+    QString pdf;
     if (!TFrmPrint::hasPrinter()) {
-        messageDlg(QStringLiteral("Varsayılan yazıcı bulunamadı."), DialogType::Warning, Ok);
+        const QString failure = keepPrinted(q, {}, pdf);
+        QString text = QStringLiteral("Varsayılan yazıcı bulunamadı.");
+        if (!pdf.isEmpty())
+            text += QStringLiteral("\nTeklif PDF olarak kaydedildi: %1").arg(QDir::toNativeSeparators(pdf));
+        if (!failure.isEmpty()) text += u'\n' + failure;
+        messageDlg(text, DialogType::Warning, Ok);
         return;
     }
+    // The page goes to paper first: keeping it comes after and can't hold the printout up.
     if (!page->printPage()) throw Error(QStringLiteral("Sayfa yazıcıya gönderilemedi"));
+    const QString failure = keepPrinted(q, QStringLiteral("Teklif yazdırıldı"), pdf);
+    if (!failure.isEmpty()) messageDlg(failure, DialogType::Error, Ok);
 }
 
 } // namespace teklifo

@@ -124,6 +124,8 @@ public:
 
     // False once the connection is lost; a file never is.
     virtual bool connected() const = 0;
+    // A database server rather than the file: SQL that only one of the two speaks goes by this.
+    virtual bool isServer() const { return false; }
     virtual void exec(const QString& sql) = 0;
     virtual std::unique_ptr<EngineStatement> prepare(const QString& sql) = 0;
     virtual void begin() = 0;

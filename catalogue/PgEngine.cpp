@@ -388,6 +388,7 @@ public:
     explicit PgEngine(std::shared_ptr<PgConnection> connection) : m_connection(std::move(connection)) {}
 
     bool connected() const override { return m_connection->connected(); }
+    bool isServer() const override { return true; }
     void exec(const QString& sql) override {
         wrap(m_connection->check(PQexec(m_connection->get(), sql.toUtf8().constData())));
     }

@@ -28,6 +28,7 @@ struct Quotation {
     QString vatRate;                     // the VAT rate in percent
     QString totalWithVat;                // "0 $" when empty
     QString convertedTotal;              // "0" when not converted
+    QString rate;                        // the dollar rate it was converted at; empty when not
 
     const Row& row(int position) const { return rows.at(position - 1); }
     Row& row(int position) { return rows.at(position - 1); }

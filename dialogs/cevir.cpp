@@ -103,6 +103,7 @@ void TFrmCevir::Button1Click() {
         long double base = 0;
         if (tryTextToNumber(m_base->text(), base)) {
             m_result->setFieldText(numberToText(base * rate));
+            m_rateUsed = rateField->text();
             if (RBtn1->isChecked()) {
                 m_result->setDisplaySuffix(QStringLiteral("  TL"));
                 m_result->setDecimalPlaces(0);

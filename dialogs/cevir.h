@@ -19,6 +19,8 @@ public:
     TFrmCevir(ValidatedEdit* base, ValidatedEdit* result, QWidget* parent);
 
     void Button1Click();
+    // The rate of the last conversion, as typed; empty before the first.
+    const QString& rateUsed() const { return m_rateUsed; }
 
     QLineEdit* Edit1 = nullptr; // TL rate
     QLineEdit* Edit2 = nullptr; // YTL rate
@@ -33,6 +35,7 @@ protected:
 private:
     ValidatedEdit* m_base;
     ValidatedEdit* m_result;
+    QString m_rateUsed;
 };
 
 } // namespace teklifo

@@ -254,6 +254,15 @@ bool Report::renderToPdf(const QString& path) {
     return renderTo(writer);
 }
 
+bool Report::renderToPdf(QIODevice* device, const QString& title) {
+    if (m_busy) return false;
+    QPdfWriter writer(device);
+    writer.setResolution(kPdfResolution);
+    writer.setCreator(QStringLiteral("Teklifo"));
+    writer.setTitle(title);
+    return renderTo(writer);
+}
+
 bool Report::hasDefaultPrinter() {
     return !QPrinterInfo::defaultPrinter().isNull();
 }

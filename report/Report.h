@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+class QIODevice;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -181,6 +182,8 @@ public:
     bool renderTo(QPagedPaintDevice& device);
 
     bool renderToPdf(const QString& path);
+    // The page as a PDF document with the given title, written into device.
+    bool renderToPdf(QIODevice* device, const QString& title);
 
     // One copy on the system's default printer, no dialog. False when there is no default printer,
     // when another page is still being printed, or when the printer could not take the page.

@@ -86,6 +86,10 @@ TEST_F(Katalog, InitCreatesNineteenEmptyTablesOpenedOnlyWithThePassword) {
     QStringList expected;
     for (const PartCategory& c : Categories)
         expected << QString::fromLatin1(c.table);
+    // and the archive of printed quotations
+    expected << "teklif_sayac"
+             << "teklifler"
+             << "teklif_satirlari";
     EXPECT_EQ(tables, expected);
     for (const PartCategory& c : Categories) {
         Statement columns(connection, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(c.table)));
@@ -449,9 +453,13 @@ TEST(KatalogServer, CommandsWorkOnTheServerAndCopiesGoBothWays) {
     Outcome o = runTool({"init", "--sunucu", conninfo});
     ASSERT_EQ(o.code, 0) << o.err.toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM information_schema.columns WHERE table_schema = 'public' AND "
-                    "column_name IN ('id', 'parca', 'fiyat')"),
+                    "column_name IN ('id', 'parca', 'fiyat') AND table_name NOT LIKE 'teklif%'"),
               "57")
         << "nineteen tables with an id, the model and the price";
+    EXPECT_EQ(count("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public' AND "
+                    "table_name IN ('teklifler', 'teklif_satirlari', 'teklif_sayac')"),
+              "3")
+        << "and the archive of printed quotations";
 
     ASSERT_EQ(runTool({"demo", sunucu, "--adet", "3"}).code, 0);
     EXPECT_EQ(count("SELECT count(*) FROM kasa"), "3");

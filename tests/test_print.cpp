@@ -4,22 +4,31 @@
 // layout puts them.
 #include "app/Startup.h"
 #include "app/Unit1.h"
+#include "catalogue/Archive.h"
+#include "catalogue/PgEngine.h"
 #include "dialogs/PrintAyar.h"
 #include "dialogs/cevir.h"
+#include "report/QuotationCopy.h"
 #include "report/print.h"
 #include "support/Fixtures.h"
+#include "support/PgServer.h"
 #include "toolkit/Controls.h"
+#include "tools/katalog/CommandLine.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -76,6 +85,14 @@ std::vector<QRectF> find(const std::vector<Word>& words, const QString& text) {
         if (match) found.push_back(box);
     }
     return found;
+}
+
+QString runTool(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    EXPECT_TRUE(tool.waitForFinished(-1));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
 class Printout : public ::testing::Test {
@@ -162,12 +179,22 @@ protected:
         return texts;
     }
 
-    static void expectNoPrinterWarning(const QList<SeenBox>& boxes) {
-        ASSERT_EQ(boxes.size(), 1);
+    // The one box of a press without a printer; the quotation is kept all the same, and its PDF
+    // copy (returned) is the page.
+    QString expectNoPrinterWarning(const QList<SeenBox>& boxes) {
+        EXPECT_EQ(boxes.size(), 1);
+        if (boxes.size() != 1) return {};
         EXPECT_EQ(boxes[0].title, "Dikkat !");
-        EXPECT_EQ(boxes[0].text, "Varsayılan yazıcı bulunamadı.");
+        const QString lead = "Varsayılan yazıcı bulunamadı.\nTeklif PDF olarak kaydedildi: ";
+        EXPECT_TRUE(boxes[0].text.startsWith(lead)) << boxes[0].text.toStdString();
         EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
         EXPECT_EQ(boxes[0].buttons, QStringList{"TAMAM"});
+        const QString pdf = boxes[0].text.mid(lead.size());
+        const QString number = QFileInfo(pdf).completeBaseName();
+        EXPECT_EQ(pdf, QDir(work.path()).filePath("Teklifler/" + number + ".pdf"));
+        EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d{4}$").match(number).hasMatch()) << number.toStdString();
+        EXPECT_TRUE(QFileInfo(pdf).isFile());
+        return pdf;
     }
 
     TempWorkDir work;
@@ -284,6 +311,166 @@ TEST_F(Printout, ASecondPressWhileAPageIsProducedChangesNothing) {
     expectNoPrinterWarning(print());
     EXPECT_EQ(label("LabelF"), "Yeni Firma");
     EXPECT_EQ(label("Label1"), "-");
+}
+
+// The copy kept at printing: the page itself, with its fonts and Turkish letters, its number and
+// date as title, and the same page again when rendered later from the archive.
+TEST_F(Printout, TheKeptPdfIsThePageAndTheArchiveGivesItBackTheSame) {
+    pick(1);
+    pick(7);
+    convert();
+    typeCompany({"Işık Bilgisayar", "Kışla Cad. 4 / İZMİR", "232 - 111", "Konak V.D.", "0042", "Ayşe Öğüt"});
+    const Quotation shown = form->quotation();
+    const QString pdf = expectNoPrinterWarning(print());
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString number = QFileInfo(pdf).completeBaseName();
+
+    const Connection db = secondConnection(work.file("Data.mdb"));
+    const std::optional<KeptQuotation> kept = Archive(db).find(number);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->quotation, shown) << "the page's whole content";
+    EXPECT_EQ(kept->quotation.rate, "1480000") << "the rate of the conversion";
+    EXPECT_EQ(kept->computer, Archive::computerName());
+    EXPECT_LE(qAbs(kept->time.secsTo(QDateTime::currentDateTime())), 60);
+
+    const QString info = runTool("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Teklif " + number + " - " +
+                                                 kept->time.toString("dd\\.MM\\.yyyy HH:mm") + "\n")))
+        << info.toStdString();
+    const QStringList fonts = runTool("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& font : fonts)
+        EXPECT_TRUE(
+            QRegularExpression("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$").match(font).hasMatch())
+            << "embedded: " << font.toStdString();
+    const QString text = runTool("pdftotext", {pdf, "-"});
+    for (const char* piece :
+         {"Işık Bilgisayar", "Kışla Cad. 4 / İZMİR", "Ayşe Öğüt", "İşlemci", "Güç Kaynağı", "Monitör",
+          "Intel Core i5", "Samsung 19\"", "MARKA / SİSTEM", "611.240.000"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(piece))) << piece;
+
+    // Later, from the archive alone, on a page of its own.
+    TFrmPrint later;
+    const QString again = output.filePath("yeniden.pdf");
+    writeQuotationPdf(later, *kept, again);
+    // Every text at its place, and the title; only the moment of rendering differs.
+    const auto placed = [](const QString& file) {
+        return runTool("pdftotext", {"-bbox", file, "-"})
+            .remove(QRegularExpression("<meta name=\"CreationDate\"[^>]*>"));
+    };
+    EXPECT_EQ(placed(again), placed(pdf));
+    const std::vector<Word> words = pdfWords(again);
+    EXPECT_EQ(find(words, "Işık Bilgisayar").size(), 2u);
+}
+
+TEST_F(Printout, EachPressKeepsItsQuotationUnderTheNextNumber) {
+    const QString first = QFileInfo(expectNoPrinterWarning(print())).completeBaseName();
+    pick(1);
+    const QString second = QFileInfo(expectNoPrinterWarning(print())).completeBaseName();
+    EXPECT_EQ(second, Archive::numberOf(QDate::currentDate().year(), first.section('-', 1).toInt() + 1));
+    const Connection db = secondConnection(work.file("Data.mdb"));
+    EXPECT_EQ(Archive(db).find(second)->quotation.row(1).model, "Intel Core i5");
+    EXPECT_EQ(Archive(db).find(first)->quotation.row(1).model, "");
+}
+
+// A quotation that can't be kept costs nothing of the page: the labels are set as always, and the
+// one box says why it was not kept.
+TEST_F(Printout, AFailureToKeepIsSaidInTheOneBoxAndThePageIsUnaffected) {
+    execOnCatalogue(work.file("Data.mdb"), "CREATE TABLE teklifler (eski TEXT)");
+    execOnCatalogue(work.file("Data.mdb"), "CREATE TABLE teklif_satirlari (eski TEXT)");
+    execOnCatalogue(work.file("Data.mdb"), "CREATE TABLE teklif_sayac (eski TEXT)");
+    pick(1);
+    const QList<SeenBox> boxes = print();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith("Varsayılan yazıcı bulunamadı.\nTeklif saklanamadı: "))
+        << boxes[0].text.toStdString();
+    EXPECT_EQ(label("Label1"), "Intel Core i5");
+    EXPECT_FALSE(QFileInfo::exists(work.file("Teklifler"))) << "no PDF without a number";
+
+    // The archive is fine, the folder of copies is not: the quotation is kept, the box says so.
+    execOnCatalogue(work.file("Data.mdb"), "DROP TABLE teklifler");
+    execOnCatalogue(work.file("Data.mdb"), "DROP TABLE teklif_satirlari");
+    execOnCatalogue(work.file("Data.mdb"), "DROP TABLE teklif_sayac");
+    QFile blocker(work.file("Teklifler"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QList<SeenBox> again = print();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(
+        again[0].text.contains(QRegularExpression("^Varsayılan yazıcı bulunamadı\\.\nTeklif \\d{4}-0001 "
+                                                  "numarasıyla saklandı ama PDF kopyası yazılamadı: ")))
+        << again[0].text.toStdString();
+}
+
+// The shop's sales role may not create tables: the page is filled all the same, and the box
+// names the command that makes the archive's tables. Once made, the next press keeps.
+TEST(PrintoutOnServer, ARoleThatMayNotCreateTablesAndALostServerCostThePageNothing) {
+    if (!PgServer::available()) GTEST_SKIP() << "no PostgreSQL server binaries";
+    qputenv("CUPS_SERVER", QByteArray(QDir::tempPath().toUtf8() + "/teklifo-yazicisiz/yok.sock"));
+    TempWorkDir work;
+    PgServer& server = testServer();
+    const QString db = "arsiv_izinsiz";
+    server.createDatabase(db);
+    QStringList tables;
+    for (const PartCategory& c : Categories)
+        tables << pgCreateTableSql(QString::fromLatin1(c.table));
+    server.psql(tables.join("; ") +
+                    "; REVOKE CREATE ON SCHEMA public FROM PUBLIC; GRANT ALL ON ALL TABLES IN "
+                    "SCHEMA public TO satis",
+                db);
+    QFile katalog(work.file("Katalog.ssd"));
+    ASSERT_TRUE(katalog.open(QIODevice::WriteOnly));
+    katalog.write(
+        QString("[Katalog]\r\nSunucu=%1\r\n").arg(server.conninfo(db, "satis") + " password=gizli").toUtf8());
+    katalog.close();
+
+    RunningProgram program;
+    TForm1* form = Form1();
+    runIdle();
+    {
+        MessageBoxWatcher boxes;
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        const QString text = boxes.seen()[0].text;
+        EXPECT_TRUE(text.startsWith(
+            "Varsayılan yazıcı bulunamadı.\nTeklif saklanamadı: Teklif arşivinin tabloları yok "
+            "ve oluşturulamadı"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("\"teklifo-katalog init\"")) << text.toStdString();
+        EXPECT_FALSE(text.contains("gizli"));
+    }
+    EXPECT_EQ(FrmPrint()->LabelToplam()->text(), "0 $") << "the page is filled as always";
+
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ASSERT_EQ(katalog::run({"init", "--sunucu", server.conninfo(db)}, o, e), 0) << err.toStdString();
+    o.flush();
+    EXPECT_TRUE(out.contains("teklif arşivinin tabloları eklendi")) << out.toStdString();
+    server.psql("GRANT ALL ON ALL TABLES IN SCHEMA public TO satis", db);
+    MessageBoxWatcher boxes;
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen()[0].text.contains("Teklif PDF olarak kaydedildi: "))
+        << boxes.seen()[0].text.toStdString();
+
+    // A lost server: the page as always, the box says why the quotation was not kept; once the
+    // server is back, the next press connects again and keeps.
+    server.stop();
+    boxes.clear();
+    FrmPrintAyar()->Edit(1)->setText("Sunucusuz");
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen()[0].text.startsWith(
+        "Varsayılan yazıcı bulunamadı.\nTeklif saklanamadı: Katalog sunucusu"))
+        << boxes.seen()[0].text.toStdString();
+    EXPECT_EQ(FrmPrint()->LabelF()->text(), "Sunucusuz");
+    server.start();
+    boxes.clear();
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(
+        boxes.seen()[0].text.contains(QRegularExpression("Teklif PDF olarak kaydedildi: .*-0002\\.pdf$")))
+        << boxes.seen()[0].text.toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // printer the test is skipped, and fails under CI.
 #include "app/Startup.h"
 #include "app/Unit1.h"
+#include "catalogue/Archive.h"
 #include "dialogs/PrintAyar.h"
 #include "report/print.h"
 #include "support/Fixtures.h"
@@ -16,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -143,6 +145,30 @@ TEST(PrintoutOnCups, SistemiYazdirPutsTheQuotationOutOfTheDefaultPrinter) {
     EXPECT_TRUE(info.contains(
         QRegularExpression(QStringLiteral("Page size:\\s+59[45](\\.\\d+)? x 84[12](\\.\\d+)? pts"))))
         << info.toStdString();
+    QFile::remove(file);
+
+    // Printed, then kept with its PDF copy, without a word.
+    const Connection db = secondConnection(work.file("Data.mdb"));
+    const QList<KeptQuotation> kept = Archive(db).list();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].quotation.company.name, token);
+    EXPECT_TRUE(QFileInfo(work.file("Teklifler/" + kept[0].number + ".pdf")).isFile());
+
+    // A catalogue that refuses the quotation: the page still comes out, then one box says why it
+    // was not kept.
+    for (const char* table : {"teklif_satirlari", "teklifler", "teklif_sayac"}) {
+        execOnCatalogue(work.file("Data.mdb"), QStringLiteral("DROP TABLE %1").arg(table));
+        execOnCatalogue(work.file("Data.mdb"), QStringLiteral("CREATE TABLE %1 (eski TEXT)").arg(table));
+    }
+    const QString second = token + "-2";
+    FrmPrintAyar()->Edit(1)->setText(second);
+    boxes.clear();
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Hata");
+    EXPECT_TRUE(boxes.seen()[0].text.startsWith("Teklif yazdırıldı ama saklanamadı: "))
+        << boxes.seen()[0].text.toStdString();
+    EXPECT_FALSE(waitForPrintedPage(printer.folder, since, second, &file).isEmpty()) << "the page came out";
     QFile::remove(file);
 }
 

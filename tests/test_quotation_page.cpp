@@ -179,6 +179,7 @@ TEST(QuotationPage, TheMainWindowTakesTheQuotationAsItShowsIt) {
         expected.total = "350 $";
         expected.totalWithVat = "413 $";
         expected.convertedTotal = "611.240.000  TL";
+        expected.rate = "1480000"; // the rate dialog's TL rate it was converted at
         const Quotation taken = form->quotation();
         EXPECT_EQ(taken.company, expected.company);
         for (const PartCategory& c : Categories)

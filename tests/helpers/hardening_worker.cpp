@@ -5,9 +5,12 @@
 //   hardening_worker insert      inserts models "Ek 1", "Ek 2", … into islemci, forever
 //   hardening_worker bulk        starts the program off screen and empties every category through
 //                                its bulk deletion dialog
+//   hardening_worker keep N TAG  keeps N quotations (0: forever) in the archive, each with its tag
+//                                and serial in the company name, and says each number it got
 // It works through the program's own Connection, Query and IniFile, and reports on its output,
 // one line at a time, what the file holds before and after each step.
 #include "app/Startup.h"
+#include "catalogue/Archive.h"
 #include "catalogue/Connection.h"
 #include "catalogue/Query.h"
 #include "datacontrols/UnitVeriSil.h"
@@ -149,6 +152,27 @@ int bulk() {
     return 0;
 }
 
+// "K number tag-serial" once each quotation is kept.
+int keep(int count, const QString& tag) {
+    Connection connection;
+    connection.open();
+    Archive archive(connection);
+    for (int i = 1; count == 0 || i <= count; ++i) {
+        Quotation q;
+        q.company.name = QStringLiteral("%1-%2").arg(tag).arg(i);
+        for (int position = 1; position <= CategoryCount; ++position) {
+            Quotation::Row& row = q.row(position);
+            row.category = QStringLiteral("Kategori %1").arg(position);
+            row.chosen = position % 2 == 1;
+            row.model = row.chosen ? QStringLiteral("Model %1 %2").arg(tag).arg(i) : QString();
+            row.price = row.chosen ? QString::number(position * 10) : QStringLiteral("0");
+        }
+        const KeptQuotation kept = archive.keep(q, QDateTime::currentDateTime(), tag);
+        say(QStringLiteral("K %1 %2").arg(kept.number, q.company.name));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +190,7 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("delete")) return deleteAll();
         if (mode == QLatin1String("insert")) return insertForever();
         if (mode == QLatin1String("bulk")) return bulk();
+        if (mode == QLatin1String("keep")) return keep(args.value(2).toInt(), args.value(3));
     } catch (const Error& e) {
         say(QStringLiteral("X ") + e.message());
         return 2;

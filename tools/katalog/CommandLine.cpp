@@ -5,6 +5,7 @@
 #include "text/Errors.h"
 #include "tools/katalog/JetImport.h"
 #include "tools/katalog/Katalog.h"
+#include "tools/katalog/Teklifler.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -47,7 +48,9 @@ QString usage() {
                "\n"
                "Komutlar:\n"
                "  init [DOSYA] [--uzerine-yaz]\n"
-               "      Boş, parolalı bir katalog oluşturur: on dokuz kategori tablosu.\n"
+               "      Boş, parolalı bir katalog oluşturur: on dokuz kategori tablosu ve teklif\n"
+               "      arşivinin tabloları. Var olan bir kataloğa yalnız eksik teklif arşivi\n"
+               "      tablolarını ekler.\n"
                "  demo [DOSYA] [--adet N] [--uzerine-yaz]\n"
                "      Örnek modellerle dolu bir katalog oluşturur (her kategoride 20-40 model;\n"
                "      --adet N ile her kategoride tam N model).\n"
@@ -67,6 +70,13 @@ QString usage() {
                "      Bütün kataloğu bir dosyadan sunucuya ya da sunucudan bir dosyaya kopyalar;\n"
                "      KAYNAK ya da HEDEF \"sunucu\" sözcüğüdür, öteki dosyadır. Hedefte tek\n"
                "      işlemdir; model tutan bir hedefin yerine ancak --uzerine-yaz ile yazılır.\n"
+               "      Saklanmış teklifler de kopyalanır.\n"
+               "  teklifler [DOSYA] [--yil YIL] [--ara METIN] [--csv CSV]\n"
+               "      \"Sistemi Yazdır\" ile saklanan teklifleri en yenisi başta listeler: numara,\n"
+               "      tarih, bilgisayar, KDV dahil toplam, TL / YTL toplamı ve seçilen modeller.\n"
+               "      --yil yalnız o yılın tekliflerini, --ara model metninde METIN geçenleri\n"
+               "      gösterir; --csv listeyi CSV dosyasına yazar. PDF kopyaları Teklifo'nun\n"
+               "      klasöründeki Teklifler klasöründedir.\n"
                "\n"
                "Seçenekler:\n"
                "  --uzerine-yaz   var olan veritabanı dosyasının yerine yenisini yazar\n"
@@ -125,7 +135,29 @@ struct Arguments {
     QString serverFile;
     MdbImportOptions mdb;
     bool mdbOptions = false;
+    ArchiveFilter filter;
+    QString csv;
+    bool listOptions = false;
 };
+
+// The options of teklifler, each with a value.
+const QStringList ListOptions = {QStringLiteral("yil"), QStringLiteral("ara"), QStringLiteral("csv")};
+
+int yearOf(const QString& value) {
+    bool ok = false;
+    const int year = value.toInt(&ok);
+    if (!ok || year < 1900 || year > 9999)
+        throw UsageError(
+            QStringLiteral("--yil için bir yıl bekleniyordu (örneğin 2026), '%1' verildi").arg(value));
+    return year;
+}
+
+void checkListOption(const QString& name, const QString& value) {
+    if (name == u"yil")
+        yearOf(value);
+    else if (value.isEmpty())
+        throw UsageError(QStringLiteral("--%1 için bir değer bekleniyordu").arg(name));
+}
 
 // The options of import-mdb, each with a value.
 const QStringList MdbOptions = {QStringLiteral("tablo"), QStringLiteral("parca"), QStringLiteral("fiyat"),
@@ -186,6 +218,16 @@ void checkOptions(const QStringList& args) {
                     QStringLiteral("--sunucu-dosyasi seçeneğinden sonra bir dosya adı bekleniyordu"));
         } else if (arg.startsWith(u"--sunucu-dosyasi=")) {
             continue;
+        } else if (arg.startsWith(u"--") && ListOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
+            const QString name = arg.mid(2).section(u'=', 0, 0);
+            if (arg.contains(u'=')) {
+                checkListOption(name, arg.section(u'=', 1));
+            } else {
+                if (++i >= args.size())
+                    throw UsageError(
+                        QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
+                checkListOption(name, args[i]);
+            }
         } else if (arg.startsWith(u"--") && MdbOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
             const QString name = arg.mid(2).section(u'=', 0, 0);
             if (arg.contains(u'=')) {
@@ -218,6 +260,10 @@ Arguments parse(const QStringList& args) {
     for (const QString& name : MdbOptions)
         mdb.append(QCommandLineOption(name, QString(), QStringLiteral("AD")));
     parser.addOptions(mdb);
+    QList<QCommandLineOption> list;
+    for (const QString& name : ListOptions)
+        list.append(QCommandLineOption(name, QString(), QStringLiteral("DEĞER")));
+    parser.addOptions(list);
     if (!parser.parse(QStringList{QStringLiteral("teklifo-katalog")} + args.mid(1)))
         throw UsageError(parser.errorText());
 
@@ -237,6 +283,11 @@ Arguments parse(const QStringList& args) {
     parsed.mdb.codePage = parser.value(mdb[3]).trimmed();
     for (const QCommandLineOption& option : mdb)
         parsed.mdbOptions = parsed.mdbOptions || parser.isSet(option);
+    if (parser.isSet(list[0])) parsed.filter.year = yearOf(parser.value(list[0]));
+    parsed.filter.modelText = parser.value(list[1]);
+    parsed.csv = parser.value(list[2]);
+    for (const QCommandLineOption& option : list)
+        parsed.listOptions = parsed.listOptions || parser.isSet(option);
     return parsed;
 }
 
@@ -294,7 +345,7 @@ QString serverOf(const Arguments& a, qsizetype fileIndex) {
 
 // Where each command names its catalogue file; kopyala always works with a server.
 qsizetype fileIndexOf(const QString& command) {
-    if (command == u"init" || command == u"demo") return 0;
+    if (command == u"init" || command == u"demo" || command == u"teklifler") return 0;
     if (command == u"import-mdb") return 1;
     if (command == u"import" || command == u"export") return 2;
     return 1000;
@@ -345,9 +396,40 @@ void reportMdb(const MdbImport& import, const QString& mdbPath, const QString& t
     out << QStringLiteral("%1 model eklendi: %2\n").arg(total).arg(target);
 }
 
+// A catalogue made before the archive gets its tables from init, its models untouched.
+bool addsArchive(const Arguments& a, const QString& path) {
+    if (a.server.isEmpty() && (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)) return false;
+    try {
+        return addArchiveTables(path);
+    } catch (const EngineError& e) {
+        if (e.kind() == EngineError::Kind::NotACatalogue) return false;
+        throw;
+    }
+}
+
+int quotationsCommand(const Arguments& a, QTextStream& out) {
+    refuseOptions(a);
+    if (a.mdbOptions)
+        throw UsageError(
+            QStringLiteral("--tablo, --parca, --fiyat ve --kodsayfasi yalnız import-mdb komutuyla "
+                           "kullanılır"));
+    expectPositional(a, 0, 1, QStringLiteral("teklifler [DOSYA] [--yil YIL] [--ara METIN] [--csv CSV]"));
+    const QList<KeptQuotation> kept = keptQuotations(targetOf(a, 0), a.filter);
+    if (a.csv.isEmpty()) {
+        printQuotations(kept, out);
+    } else {
+        writeQuotationsCsv(kept, a.csv);
+        out << QStringLiteral("%1 teklif yazıldı: %2\n").arg(kept.size()).arg(shown(a.csv));
+    }
+    return Done;
+}
+
 int runCommand(Arguments a, QTextStream& out) {
     a.server = serverOf(a, fileIndexOf(a.command));
     useServer(a.server);
+    if (a.command == u"teklifler") return quotationsCommand(a, out);
+    if (a.listOptions)
+        throw UsageError(QStringLiteral("--yil, --ara ve --csv yalnız teklifler komutuyla kullanılır"));
     if (a.command == u"kopyala") return copyCommand(a, out);
     if (a.command == u"import-mdb") {
         refuseOptions(a);
@@ -370,6 +452,11 @@ int runCommand(Arguments a, QTextStream& out) {
                          isDemo ? QStringLiteral("demo [DOSYA] [--adet N] [--uzerine-yaz]")
                                 : QStringLiteral("init [DOSYA] [--uzerine-yaz]"));
         const QString path = targetOf(a, 0);
+        if (!isDemo && !a.overwrite && addsArchive(a, path)) {
+            out << QStringLiteral("Katalog zaten vardı; teklif arşivinin tabloları eklendi: %1\n")
+                       .arg(targetText(a, path));
+            return Done;
+        }
         if (a.server.isEmpty() && QFileInfo::exists(path) && !a.overwrite && !QFileInfo(path).isDir())
             throw FileError(QStringLiteral("Dosya zaten var: %1. Yerine yenisini yazmak için --uzerine-yaz "
                                            "seçeneğini verin")

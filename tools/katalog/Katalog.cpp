@@ -1,5 +1,6 @@
 #include "tools/katalog/Katalog.h"
 
+#include "catalogue/Archive.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Categories.h"
 #include "text/Errors.h"
@@ -157,6 +158,8 @@ void fillCatalogueIn(const Connection& db, bool overwrite, const Fill& fill) {
         db.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
         db.engine().createCategoryTable(table);
     }
+    // The kept quotations stay whatever happens to the models.
+    Archive::createTables(db);
     if (fill) fill(db);
     transaction.commit();
 }
@@ -216,6 +219,7 @@ void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
         const Connection db = Connection::openFile(temporary.fileName(), password(), true);
         Transaction transaction(db);
         Catalogue::createTables(db);
+        Archive::createTables(db);
         if (fill) fill(db);
         transaction.commit();
     }
@@ -380,9 +384,14 @@ void createDemoCatalogue(const QString& path, bool overwrite, int perCategory) {
 
 int copyCatalogue(const QString& path, CopyDirection direction, bool overwrite) {
     const bool toServer = direction == CopyDirection::ToServer;
-    const StoredTables tables = storedTables(toServer ? Connection::openFile(path, password(), false)
-                                                      : Connection::openServer(serverSetting()));
-    const auto fill = [&tables](const Connection& db) { insertStored(db, tables); };
+    const Connection source =
+        toServer ? Connection::openFile(path, password(), false) : Connection::openServer(serverSetting());
+    const StoredTables tables = storedTables(source);
+    // The archive of kept quotations goes along, in the same transaction.
+    const auto fill = [&](const Connection& db) {
+        insertStored(db, tables);
+        Archive::copyInto(source, db);
+    };
     if (toServer)
         fillCatalogueIn(Connection::openServer(serverSetting()), overwrite, fill);
     else
