@@ -2,11 +2,11 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Categories.h"
+#include "catalogue/FileLocks.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
 #include "text/SafeFile.h"
 #include "tools/katalog/DemoData.h"
-#include "tools/katalog/FileLocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace teklifo::katalog {
 
@@ -44,6 +45,32 @@ QString& serverSetting() {
 
 void useServer(const QString& conninfo) {
     serverSetting() = conninfo;
+}
+
+CatalogueSource sourceOf(const QString& path) {
+    return {path, serverSetting(), password()};
+}
+
+namespace {
+
+QStringList& backupsTaken() {
+    static QStringList files;
+    return files;
+}
+
+} // namespace
+
+void takeAutomaticBackup(const QString& path, BackupKind reason) {
+    try {
+        backupsTaken() << teklifo::takeAutomaticBackup(sourceOf(path), reason).file;
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Önce kataloğun yedeği alınamadı, hiçbir şey değiştirilmedi: %1")
+                        .arg(e.message()));
+    }
+}
+
+QStringList takeAutomaticBackupsTaken() {
+    return std::exchange(backupsTaken(), {});
 }
 
 Connection openCatalogue(const QString& path) {
@@ -201,6 +228,7 @@ void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
     if (!dir.exists()) throw FileError(QStringLiteral("Klasör bulunamadı: %1").arg(shown(dir.path())));
     if (target.exists()) {
         if (const std::optional<Connection> db = existingCatalogue(path)) {
+            takeAutomaticBackup(path, BackupKind::BeforeReplacement);
             fillCatalogueIn(*db, true, fill);
             return;
         }
@@ -225,9 +253,15 @@ void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
         throw FileError(QStringLiteral("'%1' yazılamadı: %2").arg(shown(path), temporary.errorString()));
 }
 
+// A server's catalogue that may be replaced is backed up first.
+void fillServer(bool overwrite, const Fill& fill) {
+    if (overwrite) takeAutomaticBackup(QString(), BackupKind::BeforeReplacement);
+    fillCatalogueIn(Connection::openServer(serverSetting()), overwrite, fill);
+}
+
 void buildCatalogue(const QString& path, bool overwrite, const Fill& fill) {
     if (!serverSetting().isEmpty())
-        fillCatalogueIn(Connection::openServer(serverSetting()), overwrite, fill);
+        fillServer(overwrite, fill);
     else
         buildCatalogueFile(path, overwrite, fill);
 }
@@ -384,7 +418,7 @@ int copyCatalogue(const QString& path, CopyDirection direction, bool overwrite) 
                                                       : Connection::openServer(serverSetting()));
     const auto fill = [&tables](const Connection& db) { insertStored(db, tables); };
     if (toServer)
-        fillCatalogueIn(Connection::openServer(serverSetting()), overwrite, fill);
+        fillServer(overwrite, fill);
     else
         buildCatalogueFile(path, overwrite, fill);
     int count = 0;
@@ -420,6 +454,7 @@ int importCsv(const QString& databasePath, int position, const QString& csvPath)
     const QString text = readCsvText(csvPath);
     CsvReader reader(text);
     readHeader(reader, position);
+    takeAutomaticBackup(databasePath, BackupKind::BeforeImport);
 
     // Lines are checked as they are inserted; a bad one rolls the whole file back.
     Transaction transaction(db);

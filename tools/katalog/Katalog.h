@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Backup.h"
 #include "catalogue/Connection.h"
 #include "tools/katalog/Csv.h"
 
@@ -28,6 +29,15 @@ void useServer(const QString& conninfo);
 Connection openCatalogue(const QString& path);
 // A table the tool reads or writes must be there with both columns; throws DatabaseError.
 void requireTable(const Connection& db, int position);
+
+// The catalogue of path, or the server in use, as the backups see it.
+CatalogueSource sourceOf(const QString& path);
+// The backup the tool takes by itself before what can't be undone (an import, an update, a
+// replacement): into the catalogue's Yedekler folder, the older ones of its kind thinned. Throws
+// Error, and then nothing more is done. The files taken are kept for the tool to print: handed
+// over once.
+void takeAutomaticBackup(const QString& path, BackupKind reason);
+QStringList takeAutomaticBackupsTaken();
 
 // Copies a whole catalogue between the file at path and the server in use, in one transaction on
 // the target, NULL prices included; a target that holds models is replaced only with overwrite.
