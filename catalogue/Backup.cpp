@@ -69,8 +69,8 @@ void makeFolder(const QString& folder) {
 void requireEncrypted(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly) || f.read(16) == QByteArrayView("SQLite format 3\0", 16))
-        throw FileError(
-            QStringLiteral("Yedek şifrelenmeden yazıldı ya da okunamadı; kullanılmadı: %1").arg(shownPath(file)));
+        throw FileError(QStringLiteral("Yedek şifrelenmeden yazıldı ya da okunamadı; kullanılmadı: %1")
+                            .arg(shownPath(file)));
 }
 
 bool isSameFile(const QString& a, const QString& b) {
@@ -82,21 +82,24 @@ BackupSummary writeBackup(const CatalogueSource& source, const QString& file) {
     if (QFileInfo(file).isDir())
         throw FileError(QStringLiteral("'%1' bir klasör, yedek dosyası değil").arg(shownPath(file)));
     if (source.server.isEmpty() && isSameFile(file, source.file))
-        throw FileError(QStringLiteral("Yedek kataloğun kendisinin yerine yazılamaz: %1").arg(shownPath(file)));
+        throw FileError(
+            QStringLiteral("Yedek kataloğun kendisinin yerine yazılamaz: %1").arg(shownPath(file)));
     const QString folder = QFileInfo(file).absolutePath();
     if (!QFileInfo(folder).isDir())
         throw FileError(QStringLiteral("Klasör bulunamadı: %1").arg(shownPath(folder)));
     TemporaryBeside temporary(file,
                               {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")});
     if (!temporary.create())
-        throw FileError(QStringLiteral("'%1' klasörüne yazılamıyor: %2")
-                            .arg(shownPath(folder), temporary.errorString()));
-    BackupSummary summary = source.server.isEmpty()
-                                ? backup::copyFileInto(source.file, source.password, temporary.fileName())
-                                : backup::copyServerInto(source.server, source.password, temporary.fileName());
+        throw FileError(
+            QStringLiteral("'%1' klasörüne yazılamıyor: %2").arg(shownPath(folder), temporary.errorString()));
+    BackupSummary summary =
+        source.server.isEmpty()
+            ? backup::copyFileInto(source.file, source.password, temporary.fileName())
+            : backup::copyServerInto(source.server, source.password, temporary.fileName());
     requireEncrypted(temporary.fileName());
     if (!temporary.commit())
-        throw FileError(QStringLiteral("Yedek yazılamadı: %1 (%2)").arg(shownPath(file), temporary.errorString()));
+        throw FileError(
+            QStringLiteral("Yedek yazılamadı: %1 (%2)").arg(shownPath(file), temporary.errorString()));
     summary.file = file;
     return summary;
 }
@@ -159,7 +162,8 @@ std::optional<BackupSummary> takeDailyBackup(const CatalogueSource& source, cons
 QStringList thinAutomaticBackups(const QString& folder, const QDateTime& now) {
     constexpr int Recent = 10;
     std::map<QString, std::vector<Automatic>> byKind;
-    for (const QFileInfo& info : QDir(folder).entryInfoList({QStringLiteral("otomatik-*.mdb")}, QDir::Files)) {
+    for (const QFileInfo& info :
+         QDir(folder).entryInfoList({QStringLiteral("otomatik-*.mdb")}, QDir::Files)) {
         const QRegularExpressionMatch m = automaticName().match(info.fileName());
         if (!m.hasMatch()) continue;
         const QDateTime when = QDateTime::fromString(m.captured(2), TimeFormat);
@@ -204,10 +208,11 @@ RestoreSummary restoreCatalogue(const CatalogueSource& target, const QString& ba
         return result;
     }
     if (isFile ? isHeldOpenElsewhere(writtenName(target.file)) : backup::serverInUse(target.server))
-        throw Error(QStringLiteral("Katalog şu anda kullanılıyor (%1): Teklifo ya da başka bir program onu açık "
-                                   "tutuyor. Kullanımdayken yedek geri yüklenmez; onu kullanan programları "
-                                   "kapatıp yeniden deneyin")
-                        .arg(target.shown()));
+        throw Error(
+            QStringLiteral("Katalog şu anda kullanılıyor (%1): Teklifo ya da başka bir program onu açık "
+                           "tutuyor. Kullanımdayken yedek geri yüklenmez; onu kullanan programları "
+                           "kapatıp yeniden deneyin")
+                .arg(target.shown()));
     result.safetyBackup = takeAutomaticBackup(target, BackupKind::BeforeRestore).file;
     if (isFile)
         backup::restoreFileFrom(target.file, target.password, backupFile);

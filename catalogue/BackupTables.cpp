@@ -148,7 +148,8 @@ QString serverTypeOf(const QString& declared) {
     if (t.contains(QStringLiteral("REAL")) || t.contains(QStringLiteral("FLOA")) ||
         t.contains(QStringLiteral("DOUB")))
         return QStringLiteral("double precision");
-    if (t.contains(QStringLiteral("NUM")) || t.contains(QStringLiteral("DEC"))) return QStringLiteral("numeric");
+    if (t.contains(QStringLiteral("NUM")) || t.contains(QStringLiteral("DEC")))
+        return QStringLiteral("numeric");
     if (t.contains(QStringLiteral("BOOL"))) return QStringLiteral("boolean");
     return QStringLiteral("text");
 }
@@ -161,7 +162,8 @@ QStringList namesOf(const QList<Column>& columns) {
 }
 
 // Copies the rows that select gives into table's columns of target, one statement reused.
-qint64 copyRows(Statement& select, const Connection& target, const QString& table, const QStringList& columns) {
+qint64 copyRows(Statement& select, const Connection& target, const QString& table,
+                const QStringList& columns) {
     Statement insert(target, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(quoted(table), columns.join(u','),
                                       QStringList(columns.size(), QStringLiteral("?")).join(u',')));
@@ -231,7 +233,8 @@ BackupSummary copyServerInto(const QString& server, const QString& password, con
 
 BackupSummary summaryOf(const QString& file, const QString& password) {
     const auto refuse = [&](const QString& why) {
-        return Error(QStringLiteral("'%1' bir Teklifo yedeği değil: %2").arg(QDir::toNativeSeparators(file), why));
+        return Error(
+            QStringLiteral("'%1' bir Teklifo yedeği değil: %2").arg(QDir::toNativeSeparators(file), why));
     };
     std::optional<Connection> opened;
     try {
@@ -253,8 +256,9 @@ BackupSummary summaryOf(const QString& file, const QString& password) {
 
 bool serverInUse(const QString& server) {
     const Connection db = Connection::openServer(server);
-    Statement st(db, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                    "AND pid <> pg_backend_pid() AND backend_type = 'client backend'"));
+    Statement st(db,
+                 QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                "AND pid <> pg_backend_pid() AND backend_type = 'client backend'"));
     st.step();
     return st.column(0).toLongLong() > 0;
 }
@@ -273,8 +277,9 @@ void restoreFileFrom(const QString& file, const QString& password, const QString
         if (!isCategoryTable(table) && !isArchiveTable(table)) continue;
         db.exec(tables.column(1).toString());
         // Category rows keep their order, which is the order the program lists them in.
-        db.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM yedek.%1%2")
-                    .arg(quoted(table), isCategoryTable(table) ? QStringLiteral(" ORDER BY rowid") : QString()));
+        db.exec(
+            QStringLiteral("INSERT INTO main.%1 SELECT * FROM yedek.%1%2")
+                .arg(quoted(table), isCategoryTable(table) ? QStringLiteral(" ORDER BY rowid") : QString()));
     }
     for (const QString& sql : column0(db, QStringLiteral("SELECT sql FROM yedek.sqlite_master WHERE type IN "
                                                          "('index', 'trigger') AND sql IS NOT NULL AND "
@@ -315,7 +320,8 @@ void restoreServerFrom(const QString& server, const QString& password, const QSt
     for (const QString& table : serverArchive)
         db.exec(QStringLiteral("DELETE FROM %1").arg(quoted(table)));
     for (const PartCategory& c : Categories) {
-        Statement select(backup, QStringLiteral("SELECT PARCA, FIYAT FROM %1 ORDER BY rowid").arg(quoted(tableOf(c))));
+        Statement select(
+            backup, QStringLiteral("SELECT PARCA, FIYAT FROM %1 ORDER BY rowid").arg(quoted(tableOf(c))));
         copyRows(select, db, tableOf(c), ModelColumns);
     }
     for (auto it = backupArchive.crbegin(); it != backupArchive.crend(); ++it) {
@@ -330,15 +336,17 @@ void restoreServerFrom(const QString& server, const QString& password, const QSt
         QStringList shared;
         const QList<Column> onServer = serverColumns(db, table);
         for (const Column& c : columns)
-            if (std::any_of(onServer.begin(), onServer.end(), [&](const Column& s) { return s.name == c.name; }))
+            if (std::any_of(onServer.begin(), onServer.end(),
+                            [&](const Column& s) { return s.name == c.name; }))
                 shared << quoted(c.name);
         Statement select(backup, QStringLiteral("SELECT %1 FROM %2").arg(shared.join(u','), quoted(table)));
         copyRows(select, db, table, shared);
         // Numbers the server hands out go on after the rows put back.
         for (const QString& column :
-             column0(db, QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                                        "current_schema() AND table_name = ? AND (is_identity = 'YES' OR "
-                                        "column_default LIKE 'nextval%')"),
+             column0(db,
+                     QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                                    "current_schema() AND table_name = ? AND (is_identity = 'YES' OR "
+                                    "column_default LIKE 'nextval%')"),
                      {table}))
             db.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
                                    "COALESCE((SELECT max(%3) FROM %1), 0) + 1, false)")

@@ -71,8 +71,8 @@ TEST_F(Backups, TakenWhileAnotherProgramWritesAreWholeEncryptedAndPrivate) {
         QFile raw(file);
         ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
         EXPECT_NE(raw.read(16), QByteArray("SQLite format 3\0", 16));
-        EXPECT_EQ(raw.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                        QFileDevice::WriteUser),
+        EXPECT_EQ(raw.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadUser | QFileDevice::WriteUser),
                   QFileDevice::Permissions());
         try {
             Connection::openFile(file, QString(), false);
@@ -161,8 +161,8 @@ TEST_F(Backups, TheDaysFirstBackupIsTakenOnce) {
     ASSERT_TRUE(takeDailyBackup(source, morning));
     EXPECT_FALSE(takeDailyBackup(source, morning.addSecs(3600)));
     ASSERT_TRUE(takeDailyBackup(source, morning.addDays(1)));
-    EXPECT_EQ(filesIn(dir.file("Yedekler"), "*"),
-              QStringList({"otomatik-gunluk-2024-05-17_09-00-00.mdb", "otomatik-gunluk-2024-05-18_09-00-00.mdb"}));
+    EXPECT_EQ(filesIn(dir.file("Yedekler"), "*"), QStringList({"otomatik-gunluk-2024-05-17_09-00-00.mdb",
+                                                               "otomatik-gunluk-2024-05-18_09-00-00.mdb"}));
     EXPECT_EQ(QFile::permissions(dir.file("Yedekler")) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions());
 }
@@ -208,9 +208,9 @@ TEST(BackupThinning, KeepsTheNewestTenAndOneAMonthForAYearNeverTheUsersOwn) {
         {"otomatik-gunluk-2024-06-19_08-00-00.mdb", false}, // June has its newest ten
         {"otomatik-gunluk-2024-06-20_08-00-00.mdb", false},
         {"otomatik-gunluk-2024-05-10_08-00-00.mdb", false},
-        {"otomatik-gunluk-2024-05-20_08-00-00.mdb", true}, // May's newest
-        {"otomatik-gunluk-2023-07-15_08-00-00.mdb", true}, // within the year
-        {"otomatik-gunluk-2023-06-15_08-00-00.mdb", false}, // older than a year
+        {"otomatik-gunluk-2024-05-20_08-00-00.mdb", true},       // May's newest
+        {"otomatik-gunluk-2023-07-15_08-00-00.mdb", true},       // within the year
+        {"otomatik-gunluk-2023-06-15_08-00-00.mdb", false},      // older than a year
         {"otomatik-silme-oncesi-2020-01-01_00-00-00.mdb", true}, // its kind's only one
         {"yedek-2020-01-01_00-00-00.mdb", true},                 // the user's own
         {"otomatik-gunluk-notlar.txt", true},                    // no backup of ours

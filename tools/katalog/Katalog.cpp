@@ -448,7 +448,9 @@ QList<Model> demoModels(int position, int count) {
     return models;
 }
 
-int importCsv(const QString& databasePath, int position, const QString& csvPath) {
+namespace {
+
+int importCsvInto(const QString& databasePath, int position, const QString& csvPath) {
     const Connection db = openCatalogue(databasePath);
     if (position != 0) requireTable(db, position);
     const QString text = readCsvText(csvPath);
@@ -477,6 +479,48 @@ int importCsv(const QString& databasePath, int position, const QString& csvPath)
         ++count;
     }
     transaction.commit();
+    return count;
+}
+
+} // namespace
+
+namespace {
+
+// A write that failed may leave the file's journal behind when even the rollback could not be
+// written (a disk that fails): the file alone then holds part of what failed. A new opening plays
+// the journal back; when it can't either, the user learns not to copy the file alone.
+QString journalLeftBehind(const QString& path) {
+    if (!serverSetting().isEmpty()) return {};
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo(journal).size() == 0) return {};
+    try {
+        Connection::openFile(path, password(), false);
+    } catch (const Error&) {
+        // Told below: the journal stays.
+    }
+    if (QFileInfo(journal).size() == 0) return {};
+    return QStringLiteral(
+               "\nKatalog dosyasının yanında yarım kalan işlemin günlüğü kaldı: %1. Onu silmeyin ve "
+               "katalog dosyasını tek başına kopyalamayın: katalog bir sonraki açılışta bu günlükle "
+               "eski haline döner. Yedek için teklifo-katalog yedekle komutunu kullanın")
+        .arg(shown(journal));
+}
+
+} // namespace
+
+void rolledBackOrTold(const QString& path, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const Error& e) {
+        const QString note = journalLeftBehind(path);
+        if (note.isEmpty()) throw;
+        throw Error(e.message() + note);
+    }
+}
+
+int importCsv(const QString& databasePath, int position, const QString& csvPath) {
+    int count = 0;
+    rolledBackOrTold(databasePath, [&] { count = importCsvInto(databasePath, position, csvPath); });
     return count;
 }
 

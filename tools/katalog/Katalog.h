@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // teklifo-katalog: the dealer's way to a catalogue database. The program itself only opens
 // Data.mdb; this tool creates it, fills it with demo models, and moves models in and out as CSV
@@ -77,6 +78,9 @@ QList<Model> demoModels(int position, int count);
 // importCsv appends the whole file in one transaction, or nothing when any line is bad.
 // Both return the number of models moved. Throw Error.
 int importCsv(const QString& databasePath, int position, const QString& csvPath);
+// Runs a write of the catalogue at path; when it fails and leaves the file's journal behind
+// (played back by a new opening when the disk lets it), the error says so.
+void rolledBackOrTold(const QString& path, const std::function<void()>& write);
 int exportCsv(const QString& databasePath, int position, const QString& csvPath);
 
 // The rows of one table of a catalogue, in table order, and those of all nineteen tables in
