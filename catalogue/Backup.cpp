@@ -122,7 +122,8 @@ CatalogueSource CatalogueSource::program(const QString& connectionString) {
 }
 
 QString CatalogueSource::backupFolder() const {
-    const QString base = server.isEmpty() ? QFileInfo(file).absolutePath() : QDir::currentPath();
+    // Beside the file itself, also when the catalogue is named through a link.
+    const QString base = server.isEmpty() ? QFileInfo(writtenName(file)).absolutePath() : QDir::currentPath();
     return QDir(base).filePath(QStringLiteral("Yedekler"));
 }
 

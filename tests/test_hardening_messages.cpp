@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace teklifo;
@@ -28,7 +29,7 @@ struct ToolRun {
 
 // The tool in folder, as the user nobody when asked, with an LD_PRELOAD shim when given.
 ToolRun tool(const QString& folder, const QStringList& args, bool asNobody, const QString& preload = {},
-         const QStringList& environment = {}) {
+             const QStringList& environment = {}) {
     QProcess process;
     process.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -40,9 +41,10 @@ ToolRun tool(const QString& folder, const QStringList& args, bool asNobody, cons
         env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     process.setProcessEnvironment(env);
     if (asNobody)
-        process.start(QStringLiteral("setpriv"), QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                                             "--", QStringLiteral(KATALOG_TOOL)} +
-                                                     args);
+        process.start(QStringLiteral("setpriv"),
+                      QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                                  QStringLiteral(KATALOG_TOOL)} +
+                          args);
     else
         process.start(QStringLiteral(KATALOG_TOOL), args);
     EXPECT_TRUE(process.waitForFinished(120000));
@@ -55,11 +57,13 @@ void setMode(const QString& path, QFileDevice::Permissions permissions) {
 
 constexpr auto ReadWriteAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                               QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
-constexpr auto ReadAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                         QFileDevice::ReadOther;
+constexpr auto ReadAll =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 constexpr auto OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr auto FolderForAll = ReadWriteAll | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-constexpr auto FolderReadOnly = ReadAll | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+constexpr auto FolderForAll =
+    ReadWriteAll | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+constexpr auto FolderReadOnly =
+    ReadAll | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
 // The program's own connection: the catalogue goes into write-ahead-log mode, which stays with
 // the file.
@@ -163,13 +167,78 @@ TEST_F(Messages, AFailedImportLeavesNoRowsBehindAndNoJournalItCouldPlayBack) {
     EXPECT_EQ(readCatalogue(dir.filePath("yedek.mdb")).value(0).size(), 3);
 
     const ToolRun passing = tool(dir.path(), import, false, FAILING_SYNC,
-                             {"TEKLIFO_FAIL_SYNC_OF=/Data.mdb", "TEKLIFO_FAIL_SYNC_TIMES=1"});
+                                 {"TEKLIFO_FAIL_SYNC_OF=/Data.mdb", "TEKLIFO_FAIL_SYNC_TIMES=1"});
     EXPECT_EQ(passing.code, 1);
     EXPECT_FALSE(passing.err.contains("tek başına kopyalamayın")) << passing.err.toStdString();
     EXPECT_FALSE(QFileInfo(journal).size() > 0);
     const QByteArray copy = readFile(catalogue());
     writeFile(dir.filePath("kopya.mdb"), copy);
     EXPECT_EQ(readCatalogue(dir.filePath("kopya.mdb")).value(0).size(), 3) << "a copy of the file alone";
+}
+
+} // namespace
+
+namespace {
+
+// Names as an old Turkish system wrote them (ISO-8859-9 "ü"), given to the tool as their bytes.
+TEST(NamesNotUtf8, AreOpenedAndWrittenIntoAndNeverWrittenUnderAnotherName) {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(runTool({"demo", dir.filePath("K.mdb"), "--adet", "3"}).code, 0);
+    const QByteArray catalogue = folder + "/Kat\xfc.mdb";
+    const QByteArray csv = folder + "/fiyat\xfc.csv";
+    const QByteArray subfolder = folder + "/d\xfc";
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("K.mdb")).constData(), catalogue.constData()), 0);
+    {
+        QFile file;
+        ASSERT_TRUE(
+            file.open(::fopen(csv.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        file.write("PARCA;FIYAT\nYeni;5\n");
+    }
+    ASSERT_EQ(::mkdir(subfolder.constData(), 0700), 0);
+    // The bytes pass through a shell: QProcess would send a QString as UTF-8.
+    const auto run = [&](const QList<QByteArray>& args) {
+        QProcess process;
+        QStringList arguments{QStringLiteral("-c"), QString(), QStringLiteral(KATALOG_TOOL)};
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (int i = 0; i < args.size(); ++i)
+            env.insert(QStringLiteral("ARG%1").arg(i + 1), QString::fromLatin1(args[i].toHex()));
+        // Each argument travels hex-encoded and is decoded by the shell into its bytes.
+        QByteArray decoding;
+        for (int i = 0; i < args.size(); ++i)
+            decoding += "a" + QByteArray::number(i + 1) + "=$(printf \"$(echo \"$ARG" +
+                        QByteArray::number(i + 1) + "\" | sed 's/../\\\\x&/g')\"); ";
+        QByteArray call = "exec \"$0\"";
+        for (int i = 0; i < args.size(); ++i)
+            call += " \"$a" + QByteArray::number(i + 1) + '"';
+        arguments[1] = QString::fromUtf8(decoding + call);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("bash"), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return ToolRun{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    };
+
+    const ToolRun import = run({"import", "islemci", csv, catalogue});
+    EXPECT_EQ(import.code, 0) << import.err.toStdString();
+    const ToolRun exported = run({"export", "islemci", subfolder + "/cikti.csv", catalogue});
+    EXPECT_EQ(exported.code, 0) << exported.err.toStdString();
+    QFile written;
+    ASSERT_TRUE(written.open(::fopen((subfolder + "/cikti.csv").constData(), "r"), QIODevice::ReadOnly,
+                             QFileDevice::AutoCloseHandle));
+    EXPECT_TRUE(written.readAll().contains("Yeni;5")) << "the new model is in the catalogue of that name";
+
+    // The backup taken before the import is beside the catalogue, not in a folder that went.
+    EXPECT_EQ(QDir(dir.filePath("Yedekler")).entryList({"otomatik-ice-aktarma-oncesi-*"}, QDir::Files).size(),
+              1);
+
+    const ToolRun named = run({"export", "hepsi", folder + "/yeni\xfc.csv", catalogue});
+    EXPECT_EQ(named.code, 1);
+    EXPECT_TRUE(named.err.contains("UTF-8 değil")) << named.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("yeni\uFFFD.csv"))))
+        << "nothing written under another name";
+    EXPECT_NE(::access((folder + "/yeni\xfc.csv").constData(), F_OK), 0);
+    // Qt can't name these to remove them.
+    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), dir.path()});
 }
 
 } // namespace
