@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace teklifo;
@@ -195,6 +197,46 @@ TEST_F(Backups, TheToolBacksUpBeforeAnImportAndOnAsking) {
     ASSERT_EQ(restore.code, 0) << restore.err.toStdString();
     EXPECT_TRUE(restore.out.contains("Kataloğun önceki hali yedeklendi")) << restore.out.toStdString();
     EXPECT_EQ(current("islemci"), QStringList({"P1", "P2"}));
+}
+
+// A backup killed halfway leaves no backup of that name, and the next one removes its temporary.
+TEST_F(Backups, AKilledBackupLeavesNothingBehindTheNextOneKeeps) {
+    if (onServer()) GTEST_SKIP() << "the file's own temporary";
+    ASSERT_EQ(runTool({"demo", dir.file("Data.mdb"), "--uzerine-yaz", "--adet", "20000"}).code, 0);
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());
+    tool.start(QStringLiteral(KATALOG_TOOL), {"yedekle", "yedek.mdb"});
+    ASSERT_TRUE(tool.waitForStarted());
+    bool seen = false;
+    while (!seen && tool.state() == QProcess::Running) {
+        seen = !QDir(dir.path()).entryList({".yedek.mdb.*"}, QDir::Files | QDir::Hidden).isEmpty();
+        if (!seen) QThread::msleep(1);
+    }
+    if (seen) ::kill(pid_t(tool.processId()), SIGKILL);
+    tool.waitForFinished();
+    if (!seen) GTEST_SKIP() << "the backup ended before it could be killed";
+    EXPECT_FALSE(QFileInfo::exists(dir.file("yedek.mdb")));
+
+    const ToolOutcome again = runTool({"yedekle", dir.file("yedek.mdb")});
+    ASSERT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList({".yedek.mdb*", "yedek.mdb-*"}, QDir::Files | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(backupModels(dir.file("yedek.mdb"), "islemci").size(), 20000);
+}
+
+// Replacing a file with the server's catalogue backs up the file, not the server.
+TEST_F(Backups, ACopyOverAFileBacksUpThatFile) {
+    if (!onServer()) GTEST_SKIP() << "a copy from a server";
+    const QString local = dir.file("Yerel/Data.mdb");
+    ASSERT_TRUE(QDir().mkpath(dir.file("Yerel")));
+    ASSERT_EQ(runTool({"demo", local, "--adet", "2"}).code, 0);
+    const ToolOutcome copied =
+        runTool({"kopyala", "sunucu", local, "--uzerine-yaz", "--sunucu-dosyasi", dir.file("Katalog.ssd")});
+    ASSERT_EQ(copied.code, 0) << copied.err.toStdString();
+    const QStringList before = filesIn(dir.file("Yerel/Yedekler"), "otomatik-uzerine-yazma-oncesi-*.mdb");
+    ASSERT_EQ(before.size(), 1);
+    EXPECT_EQ(backupModels(dir.file("Yerel/Yedekler/" + before[0]), "islemci").size(), 2);
+    EXPECT_EQ(backupModels(local, "islemci"), QStringList({"P1", "P2"}));
 }
 
 TEST(BackupThinning, KeepsTheNewestTenAndOneAMonthForAYearNeverTheUsersOwn) {

@@ -60,13 +60,21 @@ QStringList& backupsTaken() {
 
 } // namespace
 
-void takeAutomaticBackup(const QString& path, BackupKind reason) {
+namespace {
+
+void backUp(const CatalogueSource& source, BackupKind reason) {
     try {
-        backupsTaken() << teklifo::takeAutomaticBackup(sourceOf(path), reason).file;
+        backupsTaken() << teklifo::takeAutomaticBackup(source, reason).file;
     } catch (const Error& e) {
         throw Error(QStringLiteral("Önce kataloğun yedeği alınamadı, hiçbir şey değiştirilmedi: %1")
                         .arg(e.message()));
     }
+}
+
+} // namespace
+
+void takeAutomaticBackup(const QString& path, BackupKind reason) {
+    backUp(sourceOf(path), reason);
 }
 
 QStringList takeAutomaticBackupsTaken() {
@@ -228,7 +236,8 @@ void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
     if (!dir.exists()) throw FileError(QStringLiteral("Klasör bulunamadı: %1").arg(shown(dir.path())));
     if (target.exists()) {
         if (const std::optional<Connection> db = existingCatalogue(path)) {
-            takeAutomaticBackup(path, BackupKind::BeforeReplacement);
+            // The file itself, also when a server is in use (a copy from it into this file).
+            backUp({path, {}, password()}, BackupKind::BeforeReplacement);
             fillCatalogueIn(*db, true, fill);
             return;
         }
