@@ -1,11 +1,13 @@
 #include "app/Startup.h"
 
 #include "app/Unit1.h"
+#include "catalogue/Backup.h"
 #include "datacontrols/UnitVeriSil.h"
 #include "dialogs/PrintAyar.h"
 #include "dialogs/cevir.h"
 #include "dialogs/hakkinda.h"
 #include "report/print.h"
+#include "text/Errors.h"
 #include "toolkit/Application.h"
 
 #include <QScreen>
@@ -28,8 +30,23 @@ std::unique_ptr<QApplication> createApplication(int& argc, char** argv) {
     return std::make_unique<Application>(argc, argv);
 }
 
+namespace {
+
+// The day's first start backs the catalogue up. The program starts all the same when it can't:
+// the catalogue's own errors are shown when it opens.
+void takeTheDaysBackup() {
+    try {
+        takeDailyBackup(CatalogueSource::program());
+    } catch (const Error& e) {
+        qWarning("Teklifo: günlük yedek alınamadı: %s", qUtf8Printable(e.message()));
+    }
+}
+
+} // namespace
+
 void startUp() {
     shutDown();
+    takeTheDaysBackup();
     auto* form1 = new TForm1();
     windows.form1 = form1;
     windows.cevir = new TFrmCevir(form1->Edit11, form1->EditCevir, form1);

@@ -160,6 +160,8 @@ private:
     void buildCommandBox();
     void buildWorkingPanel();
     void buildEditorPanel();
+    // The editor's count of the chosen category's models, as the table holds them now.
+    void showModelCount();
     void setTabOrder();
     void showPanel(FramePanel* panel);
     void focusFirstControl(FramePanel* panel);

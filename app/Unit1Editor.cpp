@@ -162,6 +162,15 @@ void TForm1::RadioGroup1Click() {
                     QString::number(Tablo(position)->recordCount()));
 }
 
+// The caption stays as it was put; only the number after it follows the table.
+void TForm1::showModelCount() {
+    const int index = RadioGroup1->itemIndex();
+    const QString caption = Label1->text();
+    const qsizetype colon = caption.lastIndexOf(QStringLiteral(": "));
+    if (index < 0 || index >= CategoryCount || colon < 0) return;
+    Label1->setText(caption.left(colon + 2) + QString::number(Tablo(index + 1)->recordCount()));
+}
+
 void TForm1::PostPendingRecords() {
     for (Query* query : queries())
         query->checkBrowseMode();
@@ -217,6 +226,8 @@ void TForm1::BitBtn1Click() {
 
 void TForm1::SpeedButton1Click() {
     m_frmVeriSil->exec();
+    // A deletion, whole or stopped by an error, leaves fewer models than the count showed.
+    if (Panel2->isVisible()) showModelCount();
 }
 
 // The pictures come from Btn in the current folder; an installed program takes one that is not

@@ -5,6 +5,7 @@
 #include "text/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace teklifo {
@@ -54,6 +55,13 @@ Connection Connection::openServer(const QString& conninfo) {
 // the file the catalogue is the file. A file that names no server is a mistake worth saying.
 QString Connection::catalogueServer(const QString& file) {
     if (!QFileInfo(file).isFile()) return {};
+    // A file that can't be read would look like one that names no server.
+    QFile readable(file);
+    if (!readable.open(QIODevice::ReadOnly))
+        throw DatabaseError(
+            QStringLiteral("%1 okunamadı; katalog sunucusu bilinemiyor (sebep: %2)")
+                .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), readable.errorString()));
+    readable.close();
     const QString server =
         IniFile(file).readString(QStringLiteral("Katalog"), QStringLiteral("Sunucu"), QString()).trimmed();
     if (server.isEmpty())

@@ -37,9 +37,83 @@ void clearWideRegisters() {
 #endif
 }
 
+// The user's sentence for what SQLite's result code says happened; SQLite's own words follow
+// it as the reason. Empty for a code that needs none (the reason is then the message).
+QString causeOf(int rc) {
+    switch (rc & 0xFF) {
+    case SQLITE_FULL:
+        return QStringLiteral("Disk dolu; değişiklik yazılamadı, katalog olduğu gibi kaldı");
+    case SQLITE_IOERR:
+        return QStringLiteral("Disk okunurken ya da diske yazılırken bir giriş/çıkış hatası oldu");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Veritabanı başka bir işlem tarafından kilitli");
+    case SQLITE_READONLY:
+        return QStringLiteral("Katalog salt okunur: dosyaya, yanındaki günlük dosyalarına ya da klasörüne "
+                              "yazma izni yok");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Katalog dosyası ya da yanındaki günlük dosyası açılamadı");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Katalog dosyasına erişim izni yok");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("Katalog dosyası bozuk");
+    case SQLITE_NOMEM:
+        return QStringLiteral("Bellek yetersiz");
+    default:
+        return {};
+    }
+}
+
+QString withReason(const QString& sentence, const QString& reason) {
+    return sentence.isEmpty() ? reason : QStringLiteral("%1 (sebep: %2)").arg(sentence, reason);
+}
+
+// Which of the file, its companions and its folder refused this user, where SQLite's code alone
+// can't tell; empty when none did.
+QString permissionCause(int rc, const QString& path) {
+    const QFileInfo file(path);
+    const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (file.exists() && !file.isReadable())
+        return QStringLiteral("Bu kullanıcının katalog dosyasını okuma izni yok: %1").arg(shown);
+    const int primary = rc & 0xFF;
+    if (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN && primary != SQLITE_PERM) return {};
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("Katalog dosyası salt okunur, bu kullanıcının ona yazma izni yok: %1")
+            .arg(shown);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QFileInfo companion(path + QLatin1String(suffix));
+        if (companion.exists() && (!companion.isReadable() || !companion.isWritable()))
+            return QStringLiteral(
+                       "Kataloğun yanındaki '%1' dosyası başka bir kullanıcıya ait ya da salt okunur; onu "
+                       "açık tutan programlar kapanınca yeniden deneyin")
+                .arg(QDir::toNativeSeparators(companion.absoluteFilePath()));
+    }
+    if (!QFileInfo(file.absolutePath()).isWritable())
+        return QStringLiteral("Katalog klasörüne yazma izni yok; katalog, günlük dosyalarını yanına "
+                              "yazabilmelidir: %1")
+            .arg(QDir::toNativeSeparators(file.absolutePath()));
+    return {};
+}
+
+// The message of a failure of the connection db: the permission that refused, or the sentence of
+// the code, with SQLite's words as the reason.
+QString describe(sqlite3* db, int rc, const QString& reason) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString cause = name && *name ? permissionCause(rc, QFile::decodeName(name)) : QString();
+    return withReason(cause.isEmpty() ? causeOf(rc) : cause, reason);
+}
+
+EngineError::Kind kindOf(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? EngineError::Kind::Busy
+                                                              : EngineError::Kind::Failed;
+}
+
 [[noreturn]] void fail(sqlite3* db) {
     const QString reason = lastError(db);
-    throw EngineError(EngineError::Kind::Failed, reason, reason);
+    const int rc = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+    throw EngineError(kindOf(rc), describe(db, rc, reason), reason);
 }
 
 QString quoted(const QString& identifier) {
@@ -51,10 +125,10 @@ QString quoted(const QString& identifier) {
 void execOn(sqlite3* db, const char* sql) {
     clearWideRegisters();
     char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error); rc != SQLITE_OK) {
         const QString reason = error ? QString::fromUtf8(error) : lastError(db);
         sqlite3_free(error);
-        throw EngineError(EngineError::Kind::Failed, reason, reason);
+        throw EngineError(kindOf(rc), describe(db, rc, reason), reason);
     }
 }
 
@@ -154,12 +228,13 @@ public:
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
         const QString reason = lastError(m_db);
+        const int code = sqlite3_extended_errcode(m_db);
         sqlite3_reset(m_stmt);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             throw EngineError(EngineError::Kind::Busy,
                               QStringLiteral("Veritabanı başka bir işlem tarafından kilitli: %1").arg(reason),
                               reason);
-        throw EngineError(EngineError::Kind::Failed, reason, reason);
+        throw EngineError(kindOf(code), describe(m_db, code, reason), reason);
     }
 
     void reset() {
@@ -374,7 +449,12 @@ public:
     // Taking the write lock at once: a transaction never fails halfway for want of it.
     void begin() override { execOn(m_db, "BEGIN IMMEDIATE"); }
     void commit() override { execOn(m_db, "COMMIT"); }
-    void rollback() noexcept override { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); }
+    // A commit or rollback that met a failing disk leaves the file's journal behind; the next read
+    // plays it back when the disk lets it, so the file holds nothing of what failed.
+    void rollback() noexcept override {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
 
     QStringList columnsOf(const QString& table) override {
         Prepared info(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
@@ -417,6 +497,15 @@ int cipherMajorVersion(sqlite3* db) {
     return major;
 }
 
+// Why a catalogue could not be opened: the permission that refused, or the sentence of the code.
+QString openingMessage(int rc, const QString& path, const QString& reason) {
+    QString cause = permissionCause(rc, path);
+    if (cause.isEmpty()) cause = causeOf(rc);
+    if (cause.isEmpty()) cause = QStringLiteral("Dosya açılamadı");
+    return QStringLiteral("Veritabanı açılamadı: %1. %2 (sebep: %3)")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), cause, reason);
+}
+
 sqlite3* openHandle(const QString& path, const QString& password, bool create) {
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (!create && !QFileInfo(path).isFile())
@@ -430,11 +519,11 @@ sqlite3* openHandle(const QString& path, const QString& password, bool create) {
     sqlite3* db = nullptr;
     // A connection is used by one thread only: no mutex around every column read.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+        rc != SQLITE_OK) {
         const QString reason = lastError(db);
         sqlite3_close(db);
-        throw EngineError(EngineError::Kind::Failed,
-                          QStringLiteral("Veritabanı açılamadı (%1): %2").arg(reason, shown), reason);
+        throw EngineError(kindOf(rc), openingMessage(rc, path, reason), reason);
     }
     const QByteArray key = password.toUtf8();
     sqlite3_key(db, key.constData(), int(key.size()));
@@ -451,12 +540,14 @@ sqlite3* openHandle(const QString& path, const QString& password, bool create) {
         const QString reason = error ? QString::fromUtf8(error) : lastError(db);
         sqlite3_free(error);
         sqlite3_close(db);
-        throw EngineError((rc & 0xFF) == SQLITE_NOTADB ? EngineError::Kind::NotACatalogue
-                                                       : EngineError::Kind::Failed,
-                          QStringLiteral("Veritabanı açılamadı (%1); parola yanlış ya da dosya bir katalog "
-                                         "veritabanı değil: %2")
-                              .arg(reason, shown),
-                          reason);
+        if ((rc & 0xFF) == SQLITE_NOTADB)
+            throw EngineError(
+                EngineError::Kind::NotACatalogue,
+                QStringLiteral("Veritabanı açılamadı (%1); parola yanlış ya da dosya bir katalog "
+                               "veritabanı değil: %2")
+                    .arg(reason, shown),
+                reason);
+        throw EngineError(kindOf(rc), openingMessage(rc, path, reason), reason);
     }
     return db;
 }

@@ -1,5 +1,6 @@
 #include "datacontrols/UnitVeriSil.h"
 
+#include "catalogue/Backup.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Query.h"
 #include "toolkit/Controls.h"
@@ -158,6 +159,8 @@ void TFrmVeriSil::BtnSilClick() {
     if (messageDlg(QStringLiteral("Bu işlem seçili verileri kalici olarak silecek. Emin misiniz ?"),
                    DialogType::Warning, Yes | No) != Yes)
         return;
+    backUpFirst();
+    QStringList emptied;
     for (int i = 0; i < CategoryCount; ++i) {
         if (!m_checkBox[i]->isChecked()) continue;
         Query* query = m_catalogue->query(i + 1);
@@ -166,13 +169,44 @@ void TFrmVeriSil::BtnSilClick() {
         ProgressBar1->setMaximum(query->recordCount());
         ProgressBar1->setValue(0);
         const QuietControls quiet(query);
-        while (!query->eof()) {
-            query->deleteRecord();
-            ProgressBar1->setValue(ProgressBar1->value() + 1);
+        int deleted = 0;
+        try {
+            while (!query->eof()) {
+                query->deleteRecord();
+                ++deleted;
+                ProgressBar1->setValue(ProgressBar1->value() + 1);
+            }
+        } catch (const Error& e) {
+            throw Error(stoppedMessage(QString::fromUtf16(category(i + 1).name), deleted,
+                                       query->recordCount(), emptied, e.message()));
         }
+        emptied << QStringLiteral("%1 (%2 model)").arg(QString::fromUtf16(category(i + 1).name)).arg(deleted);
     }
     setStatus(QStringLiteral("Silme İşlemi Tamamlandı ..."));
     ProgressBar1->setValue(0);
+}
+
+void TFrmVeriSil::backUpFirst() {
+    try {
+        takeAutomaticBackup(CatalogueSource::program(m_catalogue->connection().connectionString()),
+                            BackupKind::BeforeDeletion);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Silmeden önce kataloğun yedeği alınamadı; hiçbir kayıt silinmedi.\n\n%1")
+                        .arg(e.message()));
+    }
+}
+
+QString TFrmVeriSil::stoppedMessage(const QString& name, int deleted, int left, const QStringList& emptied,
+                                    const QString& reason) {
+    QString text =
+        QStringLiteral("Silme bir hata yüzünden durdu: %1 kategorisinden %2 model silindi, %3 model "
+                       "kaldı.")
+            .arg(name)
+            .arg(deleted)
+            .arg(left);
+    if (!emptied.isEmpty())
+        text += QStringLiteral(" Önce tümü silinenler: %1.").arg(emptied.join(QStringLiteral(", ")));
+    return text + QStringLiteral("\n\nSebep: %1").arg(reason);
 }
 
 void TFrmVeriSil::BtnKapatClick() {

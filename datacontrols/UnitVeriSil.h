@@ -3,6 +3,7 @@
 #include "catalogue/Categories.h"
 #include "toolkit/Dialog.h"
 
+#include <QStringList>
 #include <array>
 
 class QCheckBox;
@@ -42,6 +43,10 @@ public Q_SLOTS:
 
 private:
     void setStatus(const QString& text);
+    // A backup of the catalogue before anything is deleted; throws when none could be taken.
+    void backUpFirst();
+    static QString stoppedMessage(const QString& name, int deleted, int left, const QStringList& emptied,
+                                  const QString& reason);
 
     Catalogue* m_catalogue;
     std::array<QCheckBox*, CategoryCount> m_checkBox{};

@@ -105,6 +105,26 @@ TEST(FullDisk, ExportInitAndTheCompanyFileFailAndKeepTheOldFile) {
         << "no temporaries stay behind";
 }
 
+TEST(FullDisk, AnImportThatFillsTheDiskSaysSoInTurkishAndAddsNothing) {
+    SmallDisk disk("512k");
+    REQUIRE_SMALL_DISK(disk);
+    const QString catalogue = disk.file(QStringLiteral("Data.mdb"));
+    ASSERT_EQ(runTool({"demo", catalogue, "--adet", "3"}).code, 0);
+    QTemporaryDir home;
+    QByteArray csv = "PARCA;FIYAT\n";
+    for (int i = 0; i < 20000; ++i)
+        csv += "Model " + QByteArray::number(i) + QByteArray(40, 'x') + ";1\n";
+    writeFile(home.filePath(QStringLiteral("buyuk.csv")), csv);
+
+    const ToolOutcome import =
+        runTool({"import", "islemci", home.filePath(QStringLiteral("buyuk.csv")), catalogue});
+    EXPECT_EQ(import.code, 1);
+    EXPECT_TRUE(import.err.contains(QStringLiteral("Disk dolu"))) << import.err.toStdString();
+    EXPECT_TRUE(import.err.contains(QStringLiteral("(sebep: database or disk is full)")))
+        << import.err.toStdString();
+    EXPECT_EQ(katalog::readTable(catalogue, 1).size(), 3);
+}
+
 TEST(FailingFlush, ExportSaysSoAndKeepsTheOldFile) {
     QTemporaryDir dir;
     const QString catalogue = dir.filePath(QStringLiteral("Data.mdb"));

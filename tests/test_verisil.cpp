@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -216,12 +217,12 @@ TEST_F(VeriSilTest, AllNineteenAreEmptiedCategoryByCategory) {
         EXPECT_EQ(form->Tablo(c.position)->recordCount(), 0);
         EXPECT_TRUE(form->Tablo(c.position)->eof());
     }
-    // The editor, bound to the processors, follows the deletions; its caption is not refreshed.
+    // The editor, bound to the processors, follows the deletions, and so does its count.
     EXPECT_EQ(form->DBGrid1->dataSource(), form->DataSourceN(1));
     EXPECT_EQ(form->DBGrid1->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(form->DBEdit20->text(), "");
     EXPECT_EQ(form->DBEditN(1)->text(), "");
-    EXPECT_EQ(form->Label1->text(), "İşlemci Modeli Sayısı: 3");
+    EXPECT_EQ(form->Label1->text(), "İşlemci Modeli Sayısı: 0");
 
     // Closing unticks every box; the label keeps its text.
     withDialog([&] {
@@ -280,7 +281,9 @@ TEST_F(VeriSilTest, ARecordTheDatabaseRefusesStopsTheRunThere) {
     });
     ASSERT_EQ(boxes.seen().size(), 2);
     EXPECT_EQ(boxes.seen()[1].title, "Teklifo");
-    EXPECT_EQ(boxes.seen()[1].text, "silinemez.");
+    EXPECT_EQ(boxes.seen()[1].text,
+              "Silme bir hata yüzünden durdu: Ram kategorisinden 1 model silindi, 2 model "
+              "kaldı. Önce tümü silinenler: İşlemci (3 model).\n\nSebep: silinemez.");
     EXPECT_TRUE(stored("islemci").isEmpty());
     const auto ram = stored("ram");
     ASSERT_EQ(ram.size(), 2);
@@ -288,6 +291,25 @@ TEST_F(VeriSilTest, ARecordTheDatabaseRefusesStopsTheRunThere) {
     EXPECT_EQ(stored("kamera").size(), 1) << "the categories after the failing one are not touched";
     EXPECT_EQ(form->Tablo(3)->fieldText("PARCA"), "R2");
     EXPECT_EQ(form->DBEditN(3)->text(), "2") << "the price field shows the record the run stopped at";
+    EXPECT_EQ(form->Label1->text(), "İşlemci Modeli Sayısı: 0") << "the count shows what is left";
+}
+
+TEST_F(VeriSilTest, TheCatalogueIsBackedUpBeforeAnythingIsDeleted) {
+    start();
+    withDialog([&] {
+        tick({1, 2});
+        dialog->BtnSil->click();
+    });
+    EXPECT_TRUE(stored("islemci").isEmpty());
+    const QStringList backups =
+        QDir(dir.file("Yedekler")).entryList({QStringLiteral("otomatik-silme-oncesi-*.mdb")}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    const Connection backup = Connection::openFile(dir.file("Yedekler/" + backups[0]), "zq_mev", false);
+    Statement rows(backup, "SELECT PARCA FROM islemci ORDER BY rowid");
+    QStringList models;
+    while (rows.step())
+        models << rows.column(0).toString();
+    EXPECT_EQ(models, QStringList({"P1", "P2", "P3"}));
 }
 
 TEST_F(VeriSilTest, AChangeLeftPendingInTheEditorIsPostedFirst) {

@@ -63,6 +63,10 @@ bool lockForLife(int fd, bool wait) {
     return ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0;
 }
 
+QString unnamableReason() {
+    return QStringLiteral("dosya adı UTF-8 değil; bu ada yeni bir dosya yazılamaz, başka bir ad verin");
+}
+
 } // namespace
 
 QFileDevice::Permissions privatePermissions() {
@@ -71,6 +75,19 @@ QFileDevice::Permissions privatePermissions() {
     if (mode & S_IRUSR) permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
     if (mode & S_IWUSR) permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
     return permissions;
+}
+
+bool linksNamable(const QString& path) {
+    QByteArray name = QFile::encodeName(path);
+    for (int depth = 0; depth < 40; ++depth) {
+        char target[4096];
+        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
+        if (length < 0) return true;
+        const QByteArray raw(target, length);
+        if (QFile::encodeName(QFile::decodeName(raw)) != raw) return false;
+        name = raw.startsWith('/') ? raw : name.left(name.lastIndexOf('/') + 1) + raw;
+    }
+    return true;
 }
 
 QString writtenName(const QString& path) {
@@ -94,6 +111,7 @@ bool SafeFile::fail(const QString& reason) {
 }
 
 bool SafeFile::open() {
+    if (!linksNamable(m_file.fileName())) return fail(unnamableReason());
     // Unbuffered: a buffered QSaveFile commits a short write (a full disk) as success.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(m_file.errorString());
     if (::fchmod(m_file.handle(), privateMode()) != 0) return fail(systemReason(errno));
@@ -123,7 +141,7 @@ bool SafeFile::commit() {
 }
 
 TemporaryBeside::TemporaryBeside(const QString& path, const QStringList& companionSuffixes)
-    : m_target(writtenName(path)), m_suffixes(companionSuffixes) {}
+    : m_target(writtenName(path)), m_suffixes(companionSuffixes), m_namable(linksNamable(path)) {}
 
 TemporaryBeside::~TemporaryBeside() {
     if (!m_name.isEmpty()) removeWithCompanions(m_name);
@@ -152,6 +170,10 @@ void TemporaryBeside::removeDead() const {
 }
 
 bool TemporaryBeside::create() {
+    if (!m_namable) {
+        m_error = unnamableReason();
+        return false;
+    }
     removeDead();
     const QFileInfo target(m_target);
     QByteArray pattern = QFile::encodeName(

@@ -14,6 +14,10 @@ namespace teklifo {
 // allows.
 QFileDevice::Permissions privatePermissions();
 
+// Whether every link on the way to path names its target in bytes a QString keeps: a file name
+// that is not UTF-8 would otherwise be written under another name.
+bool linksNamable(const QString& path);
+
 // The name a file is written under: the file a link points to (through any number of links),
 // so that replacing it keeps the link. The name itself when it is no link.
 QString writtenName(const QString& path);
@@ -68,6 +72,7 @@ private:
 
     QString m_target;
     QStringList m_suffixes;
+    bool m_namable;
     QString m_name;
     int m_fd = -1;
     QString m_error;

@@ -3,6 +3,8 @@
 //   hardening_worker ini N       saves six company values in PcFirma.ssd, two sets in turn, forever
 //   hardening_worker delete      waits for a line on its input, then deletes every row of islemci
 //   hardening_worker insert      inserts models "Ek 1", "Ek 2", … into islemci, forever
+//   hardening_worker pairs       inserts "Çift N" into islemci and anakart in one transaction each,
+//                                forever (a copy taken meanwhile holds as many of one as of the other)
 //   hardening_worker bulk        starts the program off screen and empties every category through
 //                                its bulk deletion dialog
 //   hardening_worker keep N TAG  keeps N quotations (0: forever) in the archive, each with its tag
@@ -102,6 +104,23 @@ int insertForever() {
     }
 }
 
+int pairsForever() {
+    Connection connection;
+    connection.open();
+    for (int n = 1;; ++n) {
+        Transaction transaction(connection);
+        for (const char* table : {"islemci", "anakart"}) {
+            Statement insert(
+                connection,
+                QStringLiteral("INSERT INTO %1 (PARCA, FIYAT) VALUES (?, ?)").arg(QLatin1String(table)));
+            insert.bindAll({QStringLiteral("Çift %1").arg(n), n});
+            insert.step();
+        }
+        transaction.commit();
+        say(QStringLiteral("D %1").arg(n));
+    }
+}
+
 const char* const companyKeys[] = {"F.Adı", "F.Adresi", "F.Tel.", "F.Vergi D.", "F.Vergi No", "F.Yetkilisi"};
 
 // "S i" once the i-th save is on disk; saves of even i write set A, odd i set B.
@@ -189,12 +208,13 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("ini")) return ini(args.value(2).toInt());
         if (mode == QLatin1String("delete")) return deleteAll();
         if (mode == QLatin1String("insert")) return insertForever();
+        if (mode == QLatin1String("pairs")) return pairsForever();
         if (mode == QLatin1String("bulk")) return bulk();
         if (mode == QLatin1String("keep")) return keep(args.value(2).toInt(), args.value(3));
     } catch (const Error& e) {
         say(QStringLiteral("X ") + e.message());
         return 2;
     }
-    std::fputs("usage: hardening_worker post SEED | ini START | delete | insert | bulk\n", stderr);
+    std::fputs("usage: hardening_worker post SEED | ini START | delete | insert | pairs | bulk\n", stderr);
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "tools/katalog/CommandLine.h"
 
+#include "catalogue/Backup.h"
 #include "catalogue/Categories.h"
 #include "catalogue/PgEngine.h"
 #include "text/Errors.h"
@@ -77,6 +78,17 @@ QString usage() {
                "      --yil yalnız o yılın tekliflerini, --ara model metninde METIN geçenleri\n"
                "      gösterir; --csv listeyi CSV dosyasına yazar. PDF kopyaları Teklifo'nun\n"
                "      klasöründeki Teklifler klasöründedir.\n"
+               "  yedekle [YEDEK [DOSYA]] [--uzerine-yaz]\n"
+               "      Kataloğun (ve teklif arşivinin) yedeğini alır; Teklifo çalışırken de tutarlıdır,\n"
+               "      katalogla aynı anahtarla şifrelenir. YEDEK verilmezse kataloğun yanındaki\n"
+               "      Yedekler klasörüne tarih ve saatle adlandırılarak yazılır.\n"
+               "  geri-yukle YEDEK [DOSYA]\n"
+               "      Yedeği kataloğa geri yükler. Katalog kullanılıyorsa reddedilir; önce kataloğun\n"
+               "      o anki hali Yedekler klasörüne yedeklenir. Tek işlemdir.\n"
+               "      İçe aktarma, --uzerine-yaz ve toplu silmeden önce ve her gün ilk açılışta\n"
+               "      Yedekler klasörüne kendiliğinden yedek alınır; eskileri seyreltilir (her\n"
+               "      türden son 10, bir yıl boyunca her aydan bir), kullanıcının kendi\n"
+               "      yedeklerine dokunulmaz.\n"
                "\n"
                "Seçenekler:\n"
                "  --uzerine-yaz   var olan veritabanı dosyasının yerine yenisini yazar\n"
@@ -348,6 +360,7 @@ qsizetype fileIndexOf(const QString& command) {
     if (command == u"init" || command == u"demo" || command == u"teklifler") return 0;
     if (command == u"import-mdb") return 1;
     if (command == u"import" || command == u"export") return 2;
+    if (command == u"yedekle" || command == u"geri-yukle") return 1;
     return 1000;
 }
 
@@ -374,6 +387,43 @@ int copyCommand(const Arguments& a, QTextStream& out) {
     out << QStringLiteral("%1 model kopyalandı: %2 → %3\n")
                .arg(count)
                .arg(toServer ? shown(path) : word, toServer ? word : shown(path));
+    return Done;
+}
+
+QString backupContents(const BackupSummary& summary) {
+    const int archive = summary.tables - CategoryCount;
+    return QStringLiteral("%1 kategori tablosu%2, %3 model")
+        .arg(std::min(summary.tables, CategoryCount))
+        .arg(archive > 0 ? QStringLiteral(" ve %1 teklif tablosu").arg(archive) : QString())
+        .arg(summary.models);
+}
+
+int backupCommand(const Arguments& a, QTextStream& out) {
+    if (a.count) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
+    expectPositional(a, 0, 2, QStringLiteral("yedekle [YEDEK [DOSYA]] [--uzerine-yaz]"));
+    const CatalogueSource source = sourceOf(targetOf(a, 1));
+    QString file = a.positional.value(0);
+    if (file.isEmpty())
+        file = newBackupFile(source, BackupKind::User);
+    else if (QFileInfo::exists(file) && !a.overwrite)
+        throw FileError(
+            QStringLiteral("Dosya zaten var: %1. Yerine yenisini yazmak için --uzerine-yaz seçeneğini verin")
+                .arg(shown(file)));
+    const BackupSummary summary = backupCatalogue(source, file);
+    out << QStringLiteral("Yedek alındı: %1 → %2 (%3)\n")
+               .arg(source.shown(), shown(summary.file), backupContents(summary));
+    return Done;
+}
+
+int restoreCommand(const Arguments& a, QTextStream& out) {
+    refuseOptions(a);
+    expectPositional(a, 1, 2, QStringLiteral("geri-yukle YEDEK [DOSYA]"));
+    const CatalogueSource target = sourceOf(targetOf(a, 1));
+    const RestoreSummary summary = restoreCatalogue(target, a.positional[0]);
+    out << QStringLiteral("Yedek geri yüklendi: %1 → %2 (%3)\n")
+               .arg(shown(a.positional[0]), target.shown(), backupContents(summary.restored));
+    if (!summary.safetyBackup.isEmpty())
+        out << QStringLiteral("Kataloğun önceki hali yedeklendi: %1\n").arg(shown(summary.safetyBackup));
     return Done;
 }
 
@@ -431,6 +481,8 @@ int runCommand(Arguments a, QTextStream& out) {
     if (a.listOptions)
         throw UsageError(QStringLiteral("--yil, --ara ve --csv yalnız teklifler komutuyla kullanılır"));
     if (a.command == u"kopyala") return copyCommand(a, out);
+    if (a.command == u"yedekle") return backupCommand(a, out);
+    if (a.command == u"geri-yukle") return restoreCommand(a, out);
     if (a.command == u"import-mdb") {
         refuseOptions(a);
         expectPositional(
@@ -530,8 +582,12 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
         out << usage();
         return Done;
     }
+    takeAutomaticBackupsTaken();
     try {
-        return runCommand(parse(args), out);
+        const int code = runCommand(parse(args), out);
+        for (const QString& file : takeAutomaticBackupsTaken())
+            out << QStringLiteral("Önce kendiliğinden yedek alındı: %1\n").arg(shown(file));
+        return code;
     } catch (const UsageError& e) {
         err << program << e.message() << '\n' << QStringLiteral("Yardım için: teklifo-katalog --help\n");
         return WrongUsage;

@@ -172,7 +172,11 @@ MdbImport importMdb(const QString& databasePath, const QString& mdbPath, const M
         throw Error(QStringLiteral("Bilinmeyen kod sayfası: '%1'").arg(options.codePage));
     // The old file is read and every price checked before the catalogue is opened.
     const MdbImport import = readMdb(JetFile::open(mdbPath, options.codePage), options);
-    writeMdb(openCatalogue(databasePath), import);
+    rolledBackOrTold(databasePath, [&] {
+        const Connection db = openCatalogue(databasePath);
+        takeAutomaticBackup(databasePath, BackupKind::BeforeImport);
+        writeMdb(db, import);
+    });
     return import;
 }
 

@@ -3,11 +3,11 @@
 #include "catalogue/Archive.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Categories.h"
+#include "catalogue/FileLocks.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
 #include "text/SafeFile.h"
 #include "tools/katalog/DemoData.h"
-#include "tools/katalog/FileLocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace teklifo::katalog {
 
@@ -45,6 +46,40 @@ QString& serverSetting() {
 
 void useServer(const QString& conninfo) {
     serverSetting() = conninfo;
+}
+
+CatalogueSource sourceOf(const QString& path) {
+    return {path, serverSetting(), password()};
+}
+
+namespace {
+
+QStringList& backupsTaken() {
+    static QStringList files;
+    return files;
+}
+
+} // namespace
+
+namespace {
+
+void backUp(const CatalogueSource& source, BackupKind reason) {
+    try {
+        backupsTaken() << teklifo::takeAutomaticBackup(source, reason).file;
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Önce kataloğun yedeği alınamadı, hiçbir şey değiştirilmedi: %1")
+                        .arg(e.message()));
+    }
+}
+
+} // namespace
+
+void takeAutomaticBackup(const QString& path, BackupKind reason) {
+    backUp(sourceOf(path), reason);
+}
+
+QStringList takeAutomaticBackupsTaken() {
+    return std::exchange(backupsTaken(), {});
 }
 
 Connection openCatalogue(const QString& path) {
@@ -204,6 +239,8 @@ void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
     if (!dir.exists()) throw FileError(QStringLiteral("Klasör bulunamadı: %1").arg(shown(dir.path())));
     if (target.exists()) {
         if (const std::optional<Connection> db = existingCatalogue(path)) {
+            // The file itself, also when a server is in use (a copy from it into this file).
+            backUp({path, {}, password()}, BackupKind::BeforeReplacement);
             fillCatalogueIn(*db, true, fill);
             return;
         }
@@ -229,9 +266,15 @@ void buildCatalogueFile(const QString& path, bool overwrite, const Fill& fill) {
         throw FileError(QStringLiteral("'%1' yazılamadı: %2").arg(shown(path), temporary.errorString()));
 }
 
+// A server's catalogue that may be replaced is backed up first.
+void fillServer(bool overwrite, const Fill& fill) {
+    if (overwrite) takeAutomaticBackup(QString(), BackupKind::BeforeReplacement);
+    fillCatalogueIn(Connection::openServer(serverSetting()), overwrite, fill);
+}
+
 void buildCatalogue(const QString& path, bool overwrite, const Fill& fill) {
     if (!serverSetting().isEmpty())
-        fillCatalogueIn(Connection::openServer(serverSetting()), overwrite, fill);
+        fillServer(overwrite, fill);
     else
         buildCatalogueFile(path, overwrite, fill);
 }
@@ -393,7 +436,7 @@ int copyCatalogue(const QString& path, CopyDirection direction, bool overwrite) 
         Archive::copyInto(source, db);
     };
     if (toServer)
-        fillCatalogueIn(Connection::openServer(serverSetting()), overwrite, fill);
+        fillServer(overwrite, fill);
     else
         buildCatalogueFile(path, overwrite, fill);
     int count = 0;
@@ -423,12 +466,15 @@ QList<Model> demoModels(int position, int count) {
     return models;
 }
 
-int importCsv(const QString& databasePath, int position, const QString& csvPath) {
+namespace {
+
+int importCsvInto(const QString& databasePath, int position, const QString& csvPath) {
     const Connection db = openCatalogue(databasePath);
     if (position != 0) requireTable(db, position);
     const QString text = readCsvText(csvPath);
     CsvReader reader(text);
     readHeader(reader, position);
+    takeAutomaticBackup(databasePath, BackupKind::BeforeImport);
 
     // Lines are checked as they are inserted; a bad one rolls the whole file back.
     Transaction transaction(db);
@@ -451,6 +497,48 @@ int importCsv(const QString& databasePath, int position, const QString& csvPath)
         ++count;
     }
     transaction.commit();
+    return count;
+}
+
+} // namespace
+
+namespace {
+
+// A write that failed may leave the file's journal behind when even the rollback could not be
+// written (a disk that fails): the file alone then holds part of what failed. A new opening plays
+// the journal back; when it can't either, the user learns not to copy the file alone.
+QString journalLeftBehind(const QString& path) {
+    if (!serverSetting().isEmpty()) return {};
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo(journal).size() == 0) return {};
+    try {
+        Connection::openFile(path, password(), false);
+    } catch (const Error&) {
+        // Told below: the journal stays.
+    }
+    if (QFileInfo(journal).size() == 0) return {};
+    return QStringLiteral(
+               "\nKatalog dosyasının yanında yarım kalan işlemin günlüğü kaldı: %1. Onu silmeyin ve "
+               "katalog dosyasını tek başına kopyalamayın: katalog bir sonraki açılışta bu günlükle "
+               "eski haline döner. Yedek için teklifo-katalog yedekle komutunu kullanın")
+        .arg(shown(journal));
+}
+
+} // namespace
+
+void rolledBackOrTold(const QString& path, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const Error& e) {
+        const QString note = journalLeftBehind(path);
+        if (note.isEmpty()) throw;
+        throw Error(e.message() + note);
+    }
+}
+
+int importCsv(const QString& databasePath, int position, const QString& csvPath) {
+    int count = 0;
+    rolledBackOrTold(databasePath, [&] { count = importCsvInto(databasePath, position, csvPath); });
     return count;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "catalogue/Backup.h"
 #include "catalogue/Connection.h"
 #include "tools/katalog/Csv.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // teklifo-katalog: the dealer's way to a catalogue database. The program itself only opens
 // Data.mdb; this tool creates it, fills it with demo models, and moves models in and out as CSV
@@ -28,6 +30,15 @@ void useServer(const QString& conninfo);
 Connection openCatalogue(const QString& path);
 // A table the tool reads or writes must be there with both columns; throws DatabaseError.
 void requireTable(const Connection& db, int position);
+
+// The catalogue of path, or the server in use, as the backups see it.
+CatalogueSource sourceOf(const QString& path);
+// The backup the tool takes by itself before what can't be undone (an import, an update, a
+// replacement): into the catalogue's Yedekler folder, the older ones of its kind thinned. Throws
+// Error, and then nothing more is done. The files taken are kept for the tool to print: handed
+// over once.
+void takeAutomaticBackup(const QString& path, BackupKind reason);
+QStringList takeAutomaticBackupsTaken();
 
 // Copies a whole catalogue between the file at path and the server in use, in one transaction on
 // the target, NULL prices included; a target that holds models is replaced only with overwrite.
@@ -67,6 +78,9 @@ QList<Model> demoModels(int position, int count);
 // importCsv appends the whole file in one transaction, or nothing when any line is bad.
 // Both return the number of models moved. Throw Error.
 int importCsv(const QString& databasePath, int position, const QString& csvPath);
+// Runs a write of the catalogue at path; when it fails and leaves the file's journal behind
+// (played back by a new opening when the disk lets it), the error says so.
+void rolledBackOrTold(const QString& path, const std::function<void()>& write);
 int exportCsv(const QString& databasePath, int position, const QString& csvPath);
 
 // The rows of one table of a catalogue, in table order, and those of all nineteen tables in

@@ -1,4 +1,4 @@
-#include "tools/katalog/FileLocks.h"
+#include "catalogue/FileLocks.h"
 
 #include <QFile>
 
@@ -7,7 +7,7 @@
 #include <unistd.h>
 #endif
 
-namespace teklifo::katalog {
+namespace teklifo {
 
 namespace {
 
@@ -44,4 +44,4 @@ bool isHeldOpenElsewhere(const QString& path) {
 #endif
 }
 
-} // namespace teklifo::katalog
+} // namespace teklifo
