@@ -6,6 +6,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
@@ -216,6 +217,9 @@ void LoopbackProxy::run() {
                     ::close(client);
                 } else {
                     setNonBlocking(client);
+                    // Small messages go at once, as libpq's own socket sends them.
+                    const int on = 1;
+                    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
                     Link link;
                     link.client = client;
                     link.server = server;
