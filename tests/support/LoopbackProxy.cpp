@@ -33,7 +33,7 @@ struct Direction {
     };
     std::deque<Piece> pieces;
     size_t bytes = 0;
-    size_t sent = 0; // of the first piece
+    size_t sent = 0;    // of the first piece
     bool ended = false; // the end was passed on
     bool readEnd = false;
 };
@@ -150,8 +150,8 @@ LoopbackProxy::LoopbackProxy(const QString& unixSocket, std::chrono::millisecond
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(m_listener, 16) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-        ::pipe(m_wake) != 0)
+        ::listen(m_listener, 16) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0 || ::pipe(m_wake) != 0)
         throw std::runtime_error("the proxy cannot listen on 127.0.0.1");
     setNonBlocking(m_listener);
     m_port = ntohs(address.sin_port);
@@ -197,8 +197,10 @@ void LoopbackProxy::run() {
                 short e = 0;
                 if (moving && !in.readEnd && in.bytes < kMaxHeld) e |= POLLIN;
                 if (!stalled && !out.pieces.empty()) {
-                    if (out.pieces.front().due <= Clock::now()) e |= POLLOUT;
-                    else next = std::min(next, out.pieces.front().due);
+                    if (out.pieces.front().due <= Clock::now())
+                        e |= POLLOUT;
+                    else
+                        next = std::min(next, out.pieces.front().due);
                 }
                 return e;
             };
@@ -248,7 +250,8 @@ void LoopbackProxy::run() {
                 }
                 queue(link.toClient, m_delay, std::move(data));
             }
-            if (alive && !stalled) alive = writeDue(link.server, link.toServer) && writeDue(link.client, link.toClient);
+            if (alive && !stalled)
+                alive = writeDue(link.server, link.toServer) && writeDue(link.client, link.toClient);
             if (!alive || (link.toServer.ended && link.toClient.ended)) close(link);
         }
         std::erase_if(links, [](const Link& link) { return link.client < 0; });
