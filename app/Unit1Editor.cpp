@@ -185,9 +185,9 @@ void TForm1::BitBtn1Click() {
     // A category nothing has written to since it was read would read back the same rows and
     // list the same models: it keeps them. The others let their rows and lists go before they
     // are read again, so the old and the new are never held together.
-    std::array<bool, CategoryCount> reread{};
-    for (const PartCategory& c : Categories)
-        reread[c.position - 1] = !Tablo(c.position)->holdsWhatIsStored();
+    std::array<bool, CategoryCount> reread = m_catalogue->holdingWhatIsStored();
+    for (bool& read : reread)
+        read = !read;
     for (const PartCategory& c : Categories)
         if (reread[c.position - 1]) Tablo(c.position)->close();
     for (const PartCategory& c : Categories) {

@@ -1,12 +1,17 @@
-// The catalogue on a local PostgreSQL server: start-up until the first idle pass and "Pc Hazırla",
-// at 19 × 10,000 and 19 × 100,000 models; beside them the floor, an empty Qt window until its
-// first idle plus a bare read of the same rows with libpq, in the same run.
+// The catalogue on a PostgreSQL server, near and far: start-up until the first idle pass and
+// "Pc Hazırla" (nothing changed, and one table changed), on the server's own socket and through a
+// proxy on 127.0.0.1 that holds every piece of data back 0, 15 or 50 ms each way. Beside them the
+// floors of the same run: an empty Qt window until its first idle, a bare libpq read of the same
+// rows (pipelined, and one table after another), and one bare round trip.
 //
-// Run: bench_server [RUNS] [MODELS...]   (each measurement is a fresh process; medians printed)
+// Run: bench_server [--before OLD_BENCH_SERVER] [RUNS] [MODELS...]
+//   (each measurement is a fresh process; medians printed. OLD_BENCH_SERVER is this benchmark
+//   built from older code: its start-up and "Pc Hazırla" are measured in the same run.)
 #include "BenchSupport.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "catalogue/Categories.h"
+#include "support/LoopbackProxy.h"
 #include "support/PgServer.h"
 #include "tools/katalog/Katalog.h"
 
@@ -21,21 +26,30 @@
 #include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <memory>
 #include <vector>
 
 using namespace teklifo;
+using testing_support::LoopbackProxy;
 
 namespace {
 
-int childProgram(int argc, char** argv, bool reload) {
+// reload: "Pc Hazırla" after another client changed one table (change) or nothing.
+int childProgram(int argc, char** argv, bool reload, const QByteArray& change) {
     QElapsedTimer clock;
     clock.start();
     auto app = createApplication(argc, argv);
     QDir::setCurrent(QString::fromLocal8Bit(argv[3]));
     startUp();
     const int code = bench::untilFirstIdle(*app, clock,
-                                           reload ? std::function<double()>([] {
+                                           reload ? std::function<double()>([&] {
                                                Form1()->Button1Click();
+                                               if (!change.isEmpty()) {
+                                                   PGconn* other = PQconnectdb(change.constData());
+                                                   PQclear(PQexec(other, "UPDATE islemci SET fiyat = fiyat "
+                                                                         "WHERE id = 1"));
+                                                   PQfinish(other);
+                                               }
                                                QElapsedTimer pc;
                                                pc.start();
                                                Form1()->BitBtn1Click();
@@ -46,21 +60,41 @@ int childProgram(int argc, char** argv, bool reload) {
     return code;
 }
 
-// The same rows with the same client library, nothing else.
-int childRead(char** argv) {
+QByteArray readSql(const PartCategory& c) {
+    return "SELECT id, parca, fiyat FROM " + QByteArray(c.table) + " ORDER BY id";
+}
+
+void count(PGresult* result, long& rows, double& sum) {
+    for (int r = 0; r < PQntuples(result); ++r) {
+        ++rows;
+        sum += PQgetlength(result, r, 1) + std::atof(PQgetvalue(result, r, 2));
+    }
+    PQclear(result);
+}
+
+// The same rows with the same client library, nothing else: connecting, then the nineteen
+// reads one after another, or all sent at once in a pipeline.
+int childRead(const char* conninfo, bool pipelined) {
     QElapsedTimer clock;
     clock.start();
-    PGconn* conn = PQconnectdb(argv[3]);
+    PGconn* conn = PQconnectdb(conninfo);
     long rows = 0;
     double sum = 0;
-    for (const PartCategory& c : Categories) {
-        const QByteArray sql = "SELECT id, parca, fiyat FROM " + QByteArray(c.table) + " ORDER BY id";
-        PGresult* result = PQexec(conn, sql.constData());
-        for (int r = 0; r < PQntuples(result); ++r) {
-            ++rows;
-            sum += PQgetlength(result, r, 1) + std::atof(PQgetvalue(result, r, 2));
+    if (pipelined) {
+        PQenterPipelineMode(conn);
+        for (const PartCategory& c : Categories) {
+            PQsendQueryParams(conn, readSql(c).constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            PQpipelineSync(conn);
         }
-        PQclear(result);
+        for (size_t i = 0; i < Categories.size(); ++i) {
+            count(PQgetResult(conn), rows, sum);
+            PQclear(PQgetResult(conn)); // the end of the statement
+            PQclear(PQgetResult(conn)); // its sync
+        }
+        PQexitPipelineMode(conn);
+    } else {
+        for (const PartCategory& c : Categories)
+            count(PQexec(conn, readSql(c).constData()), rows, sum);
     }
     PQfinish(conn);
     std::printf("%.6f\n", clock.nsecsElapsed() / 1e9);
@@ -68,11 +102,23 @@ int childRead(char** argv) {
     return 0;
 }
 
-double median(const QString& self, const QStringList& args, int runs) {
+// One round trip on a connection made before: what "Pc Hazırla" costs at least.
+int childRoundTrip(const char* conninfo) {
+    PGconn* conn = PQconnectdb(conninfo);
+    PQclear(PQexec(conn, "SELECT 1"));
+    QElapsedTimer clock;
+    clock.start();
+    PQclear(PQexec(conn, "SELECT 1"));
+    std::printf("%.6f\n", clock.nsecsElapsed() / 1e9);
+    PQfinish(conn);
+    return 0;
+}
+
+double median(const QString& program, const QStringList& args, int runs) {
     std::vector<double> seconds;
     for (int i = 0; i < runs; ++i) {
         QProcess p;
-        p.start(self, args);
+        p.start(program, args);
         p.waitForFinished(-1);
         bool ok = false;
         const double s = p.readAllStandardOutput().trimmed().split(' ').value(0).toDouble(&ok);
@@ -86,6 +132,18 @@ double median(const QString& self, const QStringList& args, int runs) {
     return seconds[seconds.size() / 2];
 }
 
+// A run folder: Katalog.ssd naming the server, and the navigator pictures.
+void writeRunFolder(const QString& dir, const QString& conninfo) {
+    QFile katalogFile(dir + QStringLiteral("/Katalog.ssd"));
+    katalogFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    katalogFile.write("[Katalog]\r\nSunucu=" + conninfo.toUtf8() + "\r\n");
+    katalogFile.close();
+    QDir().mkpath(dir + QStringLiteral("/Btn"));
+    const QDir pictures(QStringLiteral(TEKLIFO_SOURCE_DIR "/assets/Btn"));
+    for (const QString& file : pictures.entryList(QDir::Files))
+        QFile::copy(pictures.filePath(file), dir + QStringLiteral("/Btn/") + file);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -93,47 +151,68 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     if (argc >= 4 && std::string(argv[1]) == "--child") {
         const std::string mode = argv[2];
-        if (mode == "program") return childProgram(argc, argv, false);
-        if (mode == "reload") return childProgram(argc, argv, true);
+        if (mode == "program") return childProgram(argc, argv, false, {});
+        if (mode == "reload")
+            return childProgram(argc, argv, true, argc > 4 ? QByteArray(argv[4]) : QByteArray());
         if (mode == "window") return bench::childWindow(argc, argv);
-        return childRead(argv);
+        if (mode == "roundtrip") return childRoundTrip(argv[3]);
+        return childRead(argv[3], mode == "pipeline");
     }
     QCoreApplication core(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    QString before;
+    int arg = 1;
+    if (argc > 2 && std::string(argv[1]) == "--before") {
+        before = QString::fromLocal8Bit(argv[2]);
+        arg = 3;
+    }
+    const int runs = argc > arg ? std::max(1, atoi(argv[arg])) : 3;
     std::vector<int> sizes;
-    for (int i = 2; i < argc; ++i)
+    for (int i = arg + 1; i < argc; ++i)
         sizes.push_back(atoi(argv[i]));
-    if (sizes.empty()) sizes = {10000, 100000};
+    if (sizes.empty()) sizes = {1000, 10000};
     const QString self = QCoreApplication::applicationFilePath();
     testing_support::PgServer server;
+    const QString socket = server.socketDir() + QStringLiteral("/.s.PGSQL.") + QString::number(server.port());
 
-    std::printf("%-10s %12s %12s %10s %10s %10s %10s %8s\n", "models", "start-up s", "Pc Hazırla s",
-                "window s", "read s", "floor s", "ratio", "ratio PH");
+    const double window = median(self, {"--child", "window", QDir::tempPath()}, runs);
+    std::printf("empty window until its first idle: %.3f s\n", window);
+    std::printf("floor = window + bare pipelined read; PH = \"Pc Hazırla\"; before = %s\n\n",
+                before.isEmpty() ? "not measured" : qPrintable(before));
+    std::printf("%-7s %-9s %9s %9s %9s %9s %9s %7s %9s %9s %9s %9s\n", "delay", "models", "start old",
+                "start new", "floor", "pipe rd", "seq rd", "new/flr", "PH old", "PH new", "PH 1 chg",
+                "1 rtt");
     for (int perCategory : sizes) {
         const QString database = QStringLiteral("bench%1").arg(perCategory);
         server.createDatabase(database);
-        const QString conninfo = server.conninfo(database);
-        katalog::useServer(conninfo);
+        const QString direct = server.conninfo(database);
+        katalog::useServer(direct);
         katalog::createDemoCatalogue(QString(), true, perCategory);
-        // A run folder on the server: Katalog.ssd and the navigator pictures.
-        QTemporaryDir dir;
-        QFile katalogFile(dir.filePath(QStringLiteral("Katalog.ssd")));
-        katalogFile.open(QIODevice::WriteOnly);
-        katalogFile.write("[Katalog]\r\nSunucu=" + conninfo.toUtf8() + "\r\n");
-        katalogFile.close();
-        QDir().mkpath(dir.filePath(QStringLiteral("Btn")));
-        const QDir pictures(QStringLiteral(TEKLIFO_SOURCE_DIR "/assets/Btn"));
-        for (const QString& file : pictures.entryList(QDir::Files))
-            QFile::copy(pictures.filePath(file), dir.filePath(QStringLiteral("Btn/") + file));
-
-        const double program = median(self, {"--child", "program", dir.path()}, runs);
-        const double reload = median(self, {"--child", "reload", dir.path()}, runs);
-        const double window = median(self, {"--child", "window", dir.path()}, runs);
-        const double read = median(self, {"--child", "read", conninfo}, runs);
-        const double floor = window + read;
-        std::printf("19 x %-5d %12.3f %12.3f %10.3f %10.3f %10.3f %10.2f %8.2f\n", perCategory, program,
-                    reload, window, read, floor, program / floor, reload / read);
-        std::fflush(stdout);
+        // The server's own socket, then the proxy at each delay.
+        const int delays[] = {-1, 0, 15, 50};
+        for (int delay : delays) {
+            std::unique_ptr<LoopbackProxy> proxy;
+            if (delay >= 0) proxy = std::make_unique<LoopbackProxy>(socket, std::chrono::milliseconds(delay));
+            const QString conninfo = proxy ? proxy->conninfo(database) : direct;
+            QTemporaryDir dir;
+            writeRunFolder(dir.path(), conninfo);
+            const auto measure = [&](const QString& program, const QStringList& args) {
+                return program.isEmpty() ? 0.0 : median(program, args, runs);
+            };
+            const double oldStart = measure(before, {"--child", "program", dir.path()});
+            const double oldReload = measure(before, {"--child", "reload", dir.path()});
+            const double start = measure(self, {"--child", "program", dir.path()});
+            const double reload = measure(self, {"--child", "reload", dir.path()});
+            const double reloadChanged = measure(self, {"--child", "reload", dir.path(), direct});
+            const double pipe = measure(self, {"--child", "pipeline", conninfo});
+            const double seq = measure(self, {"--child", "read", conninfo});
+            const double rtt = measure(self, {"--child", "roundtrip", conninfo});
+            const double floor = window + pipe;
+            std::printf("%-7s 19x%-6d %9.3f %9.3f %9.3f %9.3f %9.3f %7.2f %9.3f %9.3f %9.3f %9.4f\n",
+                        delay < 0 ? "socket" : qPrintable(QStringLiteral("%1 ms").arg(delay)), perCategory,
+                        oldStart, start, floor, pipe, seq, start / floor, oldReload, reload, reloadChanged,
+                        rtt);
+            std::fflush(stdout);
+        }
     }
     return 0;
 }

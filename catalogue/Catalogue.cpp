@@ -37,6 +37,24 @@ void Catalogue::readAhead(const std::vector<int>& positions) {
     m_connection.readAhead(tables);
 }
 
+std::array<bool, CategoryCount> Catalogue::holdingWhatIsStored() const {
+    std::array<bool, CategoryCount> holds{};
+    if (!m_connection.connected()) return holds;
+    QStringList tables;
+    for (const Query* query : m_queries)
+        tables << query->tableName();
+    std::vector<std::optional<qint64>> versions;
+    try {
+        versions = m_connection.engine().tableVersions(tables);
+    } catch (const EngineError& e) {
+        if (e.kind() != EngineError::Kind::ConnectionLost) throw;
+        return holds;
+    }
+    for (size_t i = 0; i < holds.size(); ++i)
+        holds[i] = m_queries[i]->holdsWhatIsStored(versions[i]);
+    return holds;
+}
+
 void Catalogue::createTables(const Connection& connection) {
     for (const PartCategory& c : Categories)
         connection.engine().createCategoryTable(QString::fromLatin1(c.table));

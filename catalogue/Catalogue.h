@@ -29,6 +29,10 @@ public:
     // Starts reading the tables of these categories on the connection's thread; their queries'
     // open() takes them.
     void readAhead(const std::vector<int>& positions);
+    // For each category, whether its query holds what reading its table again would give (see
+    // Query::holdsWhatIsStored), with one look at the database for all of them. A connection
+    // that fails to answer can tell nothing: every table is read again, connecting anew.
+    std::array<bool, CategoryCount> holdingWhatIsStored() const;
 
     // The tables of a new catalogue, one per category with its model and price columns.
     static void createTables(const Connection& connection);

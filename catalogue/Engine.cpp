@@ -47,4 +47,16 @@ Cell cellOf(const QVariant& value, TextStore& texts) {
     }
 }
 
+std::vector<std::optional<qint64>> Engine::tableVersions(const QStringList& tables) {
+    return std::vector<std::optional<qint64>>(size_t(tables.size()), dataVersion());
+}
+
+void Engine::openTables(const QStringList& tables, const OpenedTable& each) {
+    for (const QString& table : tables) {
+        // The version is taken before the rows: a change committed while they are read counts.
+        const std::optional<qint64> version = dataVersion();
+        each(openTable(table), version);
+    }
+}
+
 } // namespace teklifo

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -141,6 +142,16 @@ public:
     // A number that changes whenever another connection has committed a change to the database;
     // none when the engine cannot tell, and then whatever was read from it is read again.
     virtual std::optional<qint64> dataVersion() { return std::nullopt; }
+    // For each table, a number that changes whenever a change to it has been committed (by another
+    // connection at least); none where the engine cannot tell. All in one look at the database.
+    // By default the database's version stands for each table.
+    virtual std::vector<std::optional<qint64>> tableVersions(const QStringList& tables);
+
+    // A table opened, with its version taken before its rows were read.
+    using OpenedTable = std::function<void(std::unique_ptr<EngineTable>, std::optional<qint64> version)>;
+    // Opens the tables in the order given, handing each over as soon as it is read; the first
+    // failure ends the opening and is thrown. A server is asked for all of them at once.
+    virtual void openTables(const QStringList& tables, const OpenedTable& each);
 };
 
 } // namespace teklifo

@@ -2,9 +2,15 @@
 
 #include <QByteArrayList>
 #include <QLocale>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <libpq-fe.h>
 #include <map>
+#include <poll.h>
+#include <thread>
 
 namespace teklifo {
 
@@ -32,24 +38,114 @@ QString reasonText(const char* message) {
     return reason;
 }
 
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+Result wrap(PGresult* result) {
+    return Result(result, &PQclear);
+}
+
+// How long the server may say nothing while the program waits for it before the connection is
+// taken as lost: long enough for a slow line, short enough for a user at the window.
+std::chrono::milliseconds silenceLimit() {
+    bool ok = false;
+    const double seconds = qEnvironmentVariable("TEKLIFO_SERVER_TIMEOUT").toDouble(&ok);
+    return std::chrono::milliseconds(ok && seconds > 0 ? qint64(seconds * 1000) : 20000);
+}
+
+// Waits until the socket can be read (or, with write, written); false when limit passed first.
+bool awaitSocket(int socket, bool write, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    pollfd fd{socket, short(POLLIN | (write ? POLLOUT : 0)), 0};
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const int ready = ::poll(&fd, 1, int(std::max<qint64>(0, left.count())));
+        if (ready >= 0 || errno != EINTR) return ready != 0;
+    }
+}
+
+// Asks the server to stop what the connection runs. The request goes on a connection of its
+// own, which a silent network may hold as long as the system lets it: it is left to a thread.
+void cancelInBackground(PGconn* conn) {
+    PGcancel* cancel = PQgetCancel(conn);
+    if (!cancel) return;
+    std::thread([cancel] {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+    }).detach();
+}
+
 // One live connection, shared by the engine and the tables opened on it: a table opened before
-// the connection was made anew keeps the old one, whose statements fail as lost.
+// the connection was made anew keeps the old one, whose statements fail as lost. Every wait for
+// the server ends after a while of silence: the query is cancelled and the connection dropped.
 class PgConnection {
 public:
-    explicit PgConnection(PGconn* conn) : m_conn(conn) {}
-    ~PgConnection() { PQfinish(m_conn); }
+    explicit PgConnection(PGconn* conn) : m_conn(conn), m_limit(silenceLimit()) { PQsetnonblocking(conn, 1); }
+    ~PgConnection() {
+        if (m_conn) PQfinish(m_conn);
+    }
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
     PGconn* get() const { return m_conn; }
-    bool connected() const { return !m_lost && PQstatus(m_conn) == CONNECTION_OK; }
+    bool connected() const { return m_conn && !m_lost && PQstatus(m_conn) == CONNECTION_OK; }
 
     // A name for a statement prepared on this connection, unique for its lifetime.
     QByteArray statementName() { return "teklifo_" + QByteArray::number(++m_statements); }
 
+    // Sends one command with send (a PQsend… call) and returns its result, checked: the first
+    // failure of a command of several statements, or else the last result.
+    Result run(const std::function<int(PGconn*)>& send) {
+        requireConnected();
+        if (!send(m_conn)) fail(nullptr);
+        flush();
+        PGresult* kept = nullptr;
+        while (PGresult* result = next()) {
+            if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+                PQclear(result);
+                continue;
+            }
+            PQclear(kept);
+            kept = result;
+        }
+        return wrap(check(kept));
+    }
+
+    void requireConnected() {
+        if (!m_conn) {
+            const QString reason = QStringLiteral("no connection to the server");
+            throw EngineError(EngineError::Kind::ConnectionLost,
+                              QStringLiteral("Katalog sunucusuyla bağlantı koptu: %1").arg(reason), reason);
+        }
+    }
+
+    // Sends what libpq holds back, reading meanwhile what the server sends.
+    void flush() {
+        for (;;) {
+            const int left = PQflush(m_conn);
+            if (left == 0) return;
+            if (left < 0) fail(nullptr);
+            awaitServer(true);
+            if (!PQconsumeInput(m_conn)) fail(nullptr);
+        }
+    }
+
+    // The next result of what was sent; none at the end of a command's results.
+    PGresult* next() {
+        while (PQisBusy(m_conn)) {
+            awaitServer(false);
+            if (!PQconsumeInput(m_conn)) fail(nullptr);
+        }
+        return PQgetResult(m_conn);
+    }
+
     // Throws for a failed result, telling a lost connection and a lock held too long from a
     // refused statement. The server's own sentence is the reason, without its context lines.
-    [[noreturn]] void fail(PGresult* result) {
+    [[noreturn]] void fail(PGresult* result) { std::rethrow_exception(failure(result)); }
+
+    // The error a failed result stands for; the result is let go.
+    std::exception_ptr failure(PGresult* result) {
         const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
         QString reason = reasonText(primary  ? primary
                                     : result ? PQresultErrorMessage(result)
@@ -62,13 +158,14 @@ public:
         if (state.isEmpty() || state.startsWith("08") || state.startsWith("57P")) m_lost = true;
         PQclear(result);
         if (!connected())
-            throw EngineError(EngineError::Kind::ConnectionLost,
-                              QStringLiteral("Katalog sunucusuyla bağlantı koptu: %1").arg(reason), reason);
+            return std::make_exception_ptr(
+                EngineError(EngineError::Kind::ConnectionLost,
+                            QStringLiteral("Katalog sunucusuyla bağlantı koptu: %1").arg(reason), reason));
         if (state == "55P03")
-            throw EngineError(EngineError::Kind::Busy,
-                              QStringLiteral("Veritabanı başka bir işlem tarafından kilitli: %1").arg(reason),
-                              reason);
-        throw EngineError(EngineError::Kind::Failed, reason, reason);
+            return std::make_exception_ptr(EngineError(
+                EngineError::Kind::Busy,
+                QStringLiteral("Veritabanı başka bir işlem tarafından kilitli: %1").arg(reason), reason));
+        return std::make_exception_ptr(EngineError(EngineError::Kind::Failed, reason, reason));
     }
 
     // Takes a result and throws unless the statement did what it was sent for.
@@ -79,16 +176,25 @@ public:
     }
 
 private:
+    void awaitServer(bool write) {
+        if (awaitSocket(PQsocket(m_conn), write, m_limit)) return;
+        // Silence: whatever was sent is cancelled, and the connection goes, so the server rolls
+        // back what it had begun as soon as it hears of it; the next opening connects anew.
+        cancelInBackground(m_conn);
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        m_lost = true;
+        const QString reason = QStringLiteral("sunucu %1 saniyedir yanıt vermiyor")
+                                   .arg(QLocale().toString(double(m_limit.count()) / 1000.0));
+        throw EngineError(EngineError::Kind::ConnectionLost,
+                          QStringLiteral("Katalog sunucusuyla bağlantı koptu: %1").arg(reason), reason);
+    }
+
     PGconn* m_conn;
+    std::chrono::milliseconds m_limit;
     quint64 m_statements = 0;
     bool m_lost = false;
 };
-
-using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-Result wrap(PGresult* result) {
-    return Result(result, &PQclear);
-}
 
 // Parameters go as text: numbers in their shortest exact form, so that a price read is matched
 // again to the last digit.
@@ -175,9 +281,10 @@ public:
     bool step() override {
         if (!m_result) {
             const Params params(m_params);
-            m_result.reset(
-                m_connection->check(PQexecParams(m_connection->get(), m_sql.constData(), params.count(),
-                                                 nullptr, params.values(), nullptr, nullptr, 0)));
+            m_result = m_connection->run([&](PGconn* conn) {
+                return PQsendQueryParams(conn, m_sql.constData(), params.count(), nullptr, params.values(),
+                                         nullptr, nullptr, 0);
+            });
             m_row = -1;
         }
         return ++m_row < PQntuples(m_result.get());
@@ -224,43 +331,46 @@ private:
 // which is not one of the fields the program shows or writes.
 class PgTable : public EngineTable {
 public:
-    PgTable(std::shared_ptr<PgConnection> connection, const QString& table)
+    // The table from the rows read by rowsSql(table).
+    PgTable(std::shared_ptr<PgConnection> connection, const QString& table, const PGresult* rows)
         : m_connection(std::move(connection)), m_table(quoted(table)) {
-        const Result columns = wrap(m_connection->check(
-            PQexec(m_connection->get(),
-                   QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table).toUtf8().constData())));
         int idColumn = -1;
-        for (int c = 0; c < PQnfields(columns.get()); ++c) {
-            const QString name = QString::fromUtf8(PQfname(columns.get(), c));
+        for (int c = 0; c < PQnfields(rows); ++c) {
+            const QString name = QString::fromUtf8(PQfname(rows, c));
             if (name == QLatin1String("id")) {
                 idColumn = c;
                 continue;
             }
             m_fields << name;
-            m_numeric.push_back(isNumericType(PQftype(columns.get(), c)));
+            m_numeric.push_back(isNumericType(PQftype(rows, c)));
+            m_columnsRead.push_back(c);
         }
-        if (idColumn < 0)
-            throw EngineError(EngineError::Kind::Failed,
-                              QStringLiteral("%1 tablosunda id sütunu yok").arg(table),
-                              QStringLiteral("no id column"));
+        if (idColumn < 0) throw noIdColumn(table);
         QStringList columnList{QStringLiteral("id")};
         for (const QString& field : m_fields)
             columnList << quoted(field);
         m_columns = columnList.join(QStringLiteral(", "));
-        // The snapshot in the order rows came in, as the file keeps them.
-        const Result rows = wrap(m_connection->check(PQexec(
-            m_connection->get(),
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(m_columns, m_table).toUtf8().constData())));
-        const int count = PQntuples(rows.get());
-        const int columnCount = PQnfields(rows.get());
-        m_rows.columns = columnCount - 1;
+        const int count = PQntuples(rows);
+        m_rows.columns = int(m_fields.size());
         m_rows.ids.reserve(size_t(count));
         m_rows.cells.reserve(size_t(count) * size_t(m_rows.columns));
         for (int r = 0; r < count; ++r) {
-            m_rows.ids.push_back(QByteArray(PQgetvalue(rows.get(), r, 0)).toLongLong());
-            for (int c = 1; c < columnCount; ++c)
-                m_rows.cells.push_back(cellAt(rows.get(), r, c, m_rows.texts.get()));
+            m_rows.ids.push_back(QByteArray(PQgetvalue(rows, r, idColumn)).toLongLong());
+            for (int c : m_columnsRead)
+                m_rows.cells.push_back(cellAt(rows, r, c, m_rows.texts.get()));
         }
+    }
+
+    // The one statement that reads a table: its columns come with its rows, in the order the
+    // rows came in, as the file keeps them.
+    static QByteArray rowsSql(const QString& table) {
+        return QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(quoted(table)).toUtf8();
+    }
+
+    static EngineError noIdColumn(const QString& table) {
+        return EngineError(EngineError::Kind::Failed,
+                           QStringLiteral("%1 tablosunda id sütunu yok").arg(table),
+                           QStringLiteral("no id column"));
     }
 
     const QStringList& fields() const override { return m_fields; }
@@ -350,16 +460,19 @@ private:
 
     QByteArray prepare(const QString& sql) {
         const QByteArray name = m_connection->statementName();
-        const Result done = wrap(m_connection->check(
-            PQprepare(m_connection->get(), name.constData(), sql.toUtf8().constData(), 0, nullptr)));
+        const QByteArray text = sql.toUtf8();
+        m_connection->run([&](PGconn* conn) {
+            return PQsendPrepare(conn, name.constData(), text.constData(), 0, nullptr);
+        });
         return name;
     }
 
     Result run(const QByteArray& statement, const std::vector<QVariant>& values) const {
         const Params params(values);
-        return wrap(
-            m_connection->check(PQexecPrepared(m_connection->get(), statement.constData(), params.count(),
-                                               params.values(), nullptr, nullptr, 0)));
+        return m_connection->run([&](PGconn* conn) {
+            return PQsendQueryPrepared(conn, statement.constData(), params.count(), params.values(), nullptr,
+                                       nullptr, 0);
+        });
     }
 
     StoredRow rowOf(const PGresult* result, int r) const {
@@ -376,6 +489,7 @@ private:
     QString m_columns; // id and the fields, as the statements list them
     QStringList m_fields;
     std::vector<bool> m_numeric;
+    std::vector<int> m_columnsRead; // of the fields in the rows read
     RowSet m_rows;
     // Statements by the columns they set.
     std::map<std::vector<int>, QByteArray> m_inserts;
@@ -383,21 +497,38 @@ private:
     QByteArray m_delete;
 };
 
+// The versions of the category tables, each raised by the table's trigger in the transaction that
+// changes it, whoever writes. A table counts only while it has the trigger, and its number goes
+// with the table itself, so a table made anew (or by hand, without the trigger) is never taken
+// for the one read before.
+constexpr char kVersionsSql[] =
+    "SELECT s.tablo, (t.tgrelid::bigint << 32) | (s.surum & 4294967295) FROM katalog_surum s "
+    "JOIN pg_trigger t ON t.tgrelid = to_regclass(quote_ident(s.tablo)) AND t.tgname = 'katalog_surum'";
+
 class PgEngine : public Engine {
 public:
     explicit PgEngine(std::shared_ptr<PgConnection> connection) : m_connection(std::move(connection)) {}
 
     bool connected() const override { return m_connection->connected(); }
     bool isServer() const override { return true; }
+    PGconn* connection() const { return m_connection->get(); }
     void exec(const QString& sql) override {
-        wrap(m_connection->check(PQexec(m_connection->get(), sql.toUtf8().constData())));
+        const QByteArray text = sql.toUtf8();
+        m_connection->run([&](PGconn* conn) { return PQsendQuery(conn, text.constData()); });
     }
     std::unique_ptr<EngineStatement> prepare(const QString& sql) override {
         return std::make_unique<PgStatement>(m_connection, sql);
     }
     void begin() override { exec(QStringLiteral("BEGIN")); }
     void commit() override { exec(QStringLiteral("COMMIT")); }
-    void rollback() noexcept override { PQclear(PQexec(m_connection->get(), "ROLLBACK")); }
+    void rollback() noexcept override {
+        // A connection gone takes its transaction with it; nothing to wait for.
+        if (!m_connection->connected()) return;
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (const DatabaseError&) {
+        }
+    }
 
     QStringList columnsOf(const QString& table) override {
         PgStatement columns(
@@ -415,11 +546,115 @@ public:
     QString rowOrder() const override { return QStringLiteral("id"); }
 
     std::unique_ptr<EngineTable> openTable(const QString& table) override {
-        return std::make_unique<PgTable>(m_connection, table);
+        std::unique_ptr<EngineTable> opened;
+        readTables({table}, false, [&](std::unique_ptr<EngineTable> read, std::optional<qint64>) {
+            opened = std::move(read);
+        });
+        return opened;
+    }
+
+    std::vector<std::optional<qint64>> tableVersions(const QStringList& tables) override {
+        std::vector<std::optional<qint64>> versions(size_t(tables.size()));
+        if (m_noVersions) return versions;
+        PGresult* result = nullptr;
+        try {
+            result = m_connection
+                         ->run([](PGconn* conn) {
+                             return PQsendQueryParams(conn, kVersionsSql, 0, nullptr, nullptr, nullptr,
+                                                      nullptr, 0);
+                         })
+                         .release();
+        } catch (const EngineError& e) {
+            if (e.kind() != EngineError::Kind::Failed) throw;
+            m_noVersions = true;
+            return versions;
+        }
+        versionsFrom(wrap(result).get(), tables, versions);
+        return versions;
+    }
+
+    void openTables(const QStringList& tables, const OpenedTable& each) override {
+        readTables(tables, !m_noVersions, each);
     }
 
 private:
+    // All tables asked at once in a pipeline, each with a sync of its own so that one failing
+    // does not stop the others on the server; the versions go first, taken before the rows.
+    void readTables(const QStringList& tables, bool askVersions, const OpenedTable& each) {
+        m_connection->requireConnected();
+        PGconn* conn = m_connection->get();
+        if (!PQenterPipelineMode(conn)) m_connection->fail(nullptr);
+        if (askVersions) send(conn, kVersionsSql);
+        for (const QString& table : tables)
+            send(conn, PgTable::rowsSql(table).constData());
+        m_connection->flush();
+
+        std::vector<std::optional<qint64>> versions(size_t(tables.size()));
+        if (askVersions) {
+            PGresult* result = pipelined();
+            if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+                versionsFrom(result, tables, versions);
+                PQclear(result);
+            } else {
+                const std::exception_ptr failure = m_connection->failure(result);
+                if (!m_connection->connected()) std::rethrow_exception(failure);
+                m_noVersions = true;
+            }
+        }
+        for (qsizetype t = 0; t < tables.size(); ++t) {
+            PGresult* rows = pipelined();
+            if (PQresultStatus(rows) != PGRES_TUPLES_OK) {
+                const bool noId = QByteArray(PQresultErrorField(rows, PG_DIAG_SQLSTATE)) == "42703";
+                const std::exception_ptr failure = m_connection->failure(rows);
+                if (!m_connection->connected()) std::rethrow_exception(failure);
+                // The rest is read to its end, so that the connection is free again.
+                for (qsizetype rest = t + 1; rest < tables.size(); ++rest)
+                    PQclear(pipelined());
+                leavePipeline();
+                if (noId) throw PgTable::noIdColumn(tables[t]);
+                std::rethrow_exception(failure);
+            }
+            const Result read = wrap(rows);
+            each(std::make_unique<PgTable>(m_connection, tables[t], read.get()), versions[size_t(t)]);
+        }
+        leavePipeline();
+    }
+
+    void send(PGconn* conn, const char* sql) {
+        if (!PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) || !PQpipelineSync(conn))
+            m_connection->fail(nullptr);
+    }
+
+    // The result of the next statement of the pipeline, past the end of its part.
+    PGresult* pipelined() {
+        PGresult* result = m_connection->next();
+        if (!result) m_connection->fail(nullptr);
+        while (PGresult* more = m_connection->next())
+            PQclear(more);
+        PGresult* sync = m_connection->next();
+        const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+        if (!synced) {
+            PQclear(result);
+            m_connection->fail(nullptr);
+        }
+        return result;
+    }
+
+    void leavePipeline() {
+        if (!PQexitPipelineMode(m_connection->get())) m_connection->fail(nullptr);
+    }
+
+    static void versionsFrom(const PGresult* result, const QStringList& tables,
+                             std::vector<std::optional<qint64>>& versions) {
+        for (int r = 0; r < PQntuples(result); ++r) {
+            const qsizetype t = tables.indexOf(QString::fromUtf8(PQgetvalue(result, r, 0)));
+            if (t >= 0) versions[size_t(t)] = QByteArray(PQgetvalue(result, r, 1)).toLongLong();
+        }
+    }
+
     std::shared_ptr<PgConnection> m_connection;
+    bool m_noVersions = false; // the server has no versions table (or lets us not read it)
 };
 
 } // namespace
@@ -447,10 +682,22 @@ std::unique_ptr<Engine> openPgCatalogue(const QString& conninfo) {
         if (std::strcmp(option->keyword, "options") == 0 && option->val) ownOptions = option->val;
     PQconninfoFree(parsed);
     if (!ownOptions.trimmed().isEmpty()) options += ' ' + ownOptions;
-    // Keywords later in the list win over the string's own: the options go after it.
-    const char* keys[] = {"connect_timeout", "application_name", "dbname",
-                          "options",         "client_encoding",  nullptr};
-    const char* values[] = {"5", "Teklifo", info.constData(), options.constData(), "UTF8", nullptr};
+    // Keywords before the string are defaults it may set itself (the time to connect, keepalives
+    // that find a silent network within seconds, and how long sent data may go unanswered);
+    // those after it win over its own: the options go after it.
+    const char* keys[] = {"connect_timeout",
+                          "keepalives",
+                          "keepalives_idle",
+                          "keepalives_interval",
+                          "keepalives_count",
+                          "tcp_user_timeout",
+                          "application_name",
+                          "dbname",
+                          "options",
+                          "client_encoding",
+                          nullptr};
+    const char* values[] = {
+        "5", "1", "5", "5", "3", "20000", "Teklifo", info.constData(), options.constData(), "UTF8", nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (!conn)
         throw EngineError(EngineError::Kind::Failed,
@@ -482,10 +729,38 @@ bool conninfoHasPassword(const QString& conninfo) {
 }
 
 QString pgCreateTableSql(const QString& table) {
+    // The versions table and its trigger function are made once, with the first table; each
+    // table's trigger raises its row in the transaction that changes it, once (a setting local to
+    // the transaction remembers it, so an import of many rows costs one raise), and a table made
+    // anew raises it too. The function writes as its owner, so a role that may change the tables
+    // needs no right on the versions of its own.
     return QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS katalog_surum (tablo text PRIMARY KEY, surum bigint NOT NULL); "
+               "CREATE OR REPLACE FUNCTION katalog_surum_artir() RETURNS trigger LANGUAGE plpgsql "
+               "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $f$ BEGIN "
+               "IF current_setting('katalog_surum.' || TG_TABLE_NAME, true) IS DISTINCT FROM 'on' THEN "
+               "PERFORM set_config('katalog_surum.' || TG_TABLE_NAME, 'on', true); "
+               "EXECUTE format('INSERT INTO %I.katalog_surum AS s (tablo, surum) VALUES ($1, 1) "
+               "ON CONFLICT (tablo) DO UPDATE SET surum = s.surum + 1', TG_TABLE_SCHEMA) USING "
+               "TG_TABLE_NAME; END IF; RETURN NULL; END $f$; "
                "CREATE TABLE %1 (id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, parca text, "
-               "fiyat double precision)")
+               "fiyat double precision); "
+               "CREATE TRIGGER katalog_surum AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
+               "FOR EACH STATEMENT EXECUTE FUNCTION katalog_surum_artir(); "
+               "INSERT INTO katalog_surum AS s (tablo, surum) VALUES ('%1', 1) "
+               "ON CONFLICT (tablo) DO UPDATE SET surum = s.surum + 1")
         .arg(table);
+}
+
+QString pgSetting(Engine& engine, const char* keyword) {
+    auto* pg = dynamic_cast<PgEngine*>(&engine);
+    if (!pg || !pg->connection()) return {};
+    QString value;
+    PQconninfoOption* options = PQconninfo(pg->connection());
+    for (const PQconninfoOption* option = options; option && option->keyword; ++option)
+        if (std::strcmp(option->keyword, keyword) == 0 && option->val) value = QString::fromUtf8(option->val);
+    PQconninfoFree(options);
+    return value;
 }
 
 } // namespace teklifo

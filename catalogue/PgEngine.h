@@ -14,7 +14,12 @@ std::unique_ptr<Engine> openPgCatalogue(const QString& conninfo);
 bool conninfoHasPassword(const QString& conninfo);
 
 // The SQL that makes one category table on the server: an identity that numbers rows in the
-// order they come, the model text and the price, with names a shop's own tools can type unquoted.
+// order they come, the model text and the price, with names a shop's own tools can type unquoted;
+// and the trigger that raises the table's row in katalog_surum, the versions table (made with
+// the first table).
 QString pgCreateTableSql(const QString& table);
+
+// The value a server connection uses for a libpq keyword ("keepalives_idle"); empty for a file.
+QString pgSetting(Engine& engine, const char* keyword);
 
 } // namespace teklifo

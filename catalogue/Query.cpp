@@ -75,7 +75,7 @@ void Query::open() {
         } else {
             // The version is taken before the rows: a change committed while they are read counts.
             m_readFrom = &m_connection->engine();
-            m_readVersion = m_connection->engine().dataVersion();
+            m_readVersion = m_connection->engine().tableVersions({m_table}).front();
             source = m_connection->engine().openTable(m_table);
         }
     } catch (const DatabaseError& e) {
@@ -238,9 +238,14 @@ void Query::passToEnd() {
 }
 
 bool Query::holdsWhatIsStored() const {
+    if (!holdsWhatIsStored(m_readVersion)) return false;
+    return holdsWhatIsStored(m_connection->engine().tableVersions({m_table}).front());
+}
+
+bool Query::holdsWhatIsStored(std::optional<qint64> versionNow) const {
     if (!isOpen() || m_state != DataSetState::Browse || m_writtenSinceRead || !m_readVersion) return false;
     if (!m_connection->connected() || &m_connection->engine() != m_readFrom) return false;
-    return m_connection->engine().dataVersion() == m_readVersion;
+    return versionNow == m_readVersion;
 }
 
 bool Query::locate(const QString& field, const QString& value) {

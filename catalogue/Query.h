@@ -67,8 +67,10 @@ public:
 
     // True while the rows held are what reading the table again would give: nothing was written
     // through this query since it was opened, and the engine can tell that no other connection
-    // has changed the database since.
+    // has changed its table since.
     bool holdsWhatIsStored() const;
+    // The same, given the table's version now (as the engine's tableVersions gives it).
+    bool holdsWhatIsStored(std::optional<qint64> versionNow) const;
 
     // Makes current the first row, in the query's order, whose field equals value ignoring
     // letter case; refreshes bound controls even when that row was current. False when none.

@@ -31,32 +31,45 @@ void ReadAhead::run(Engine* engine, const Connect& connect) {
         const std::lock_guard lock(m_mutex);
         m_connected = std::move(made);
     }
-    bool ended = false;
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        Table result;
-        bool skipped = ended;
-        if (!ended && connectFailure) {
-            result.connectFailure = connectFailure;
-            ended = true;
-        } else if (!ended) {
-            try {
-                result.engine = engine;
-                // The version is taken before the rows: a change committed while they are read
-                // counts.
-                result.version = engine->dataVersion();
-                result.table = engine->openTable(m_slots[i].name);
-            } catch (...) {
-                result.table.reset();
-                result.failure = std::current_exception();
-                ended = true;
-            }
-        }
+    // Each table goes to its slot as it comes; a failure goes to the table it met, and the
+    // tables after it are not read here.
+    size_t next = 0;
+    const auto deliver = [&](Table result) {
         const std::lock_guard lock(m_mutex);
-        m_slots[i].done = true;
-        m_slots[i].skipped = skipped;
-        m_slots[i].result = std::move(result);
+        m_slots[next].done = true;
+        m_slots[next].result = std::move(result);
+        ++next;
         m_ready.notify_all();
+    };
+    if (connectFailure) {
+        Table result;
+        result.connectFailure = connectFailure;
+        if (!m_slots.empty()) deliver(std::move(result));
+    } else {
+        QStringList names;
+        for (const Slot& slot : m_slots)
+            names << slot.name;
+        try {
+            engine->openTables(names, [&](std::unique_ptr<EngineTable> table, std::optional<qint64> version) {
+                Table result;
+                result.engine = engine;
+                result.version = version;
+                result.table = std::move(table);
+                deliver(std::move(result));
+            });
+        } catch (...) {
+            Table result;
+            result.engine = engine;
+            result.failure = std::current_exception();
+            if (next < m_slots.size()) deliver(std::move(result));
+        }
     }
+    const std::lock_guard lock(m_mutex);
+    for (; next < m_slots.size(); ++next) {
+        m_slots[next].done = true;
+        m_slots[next].skipped = true;
+    }
+    m_ready.notify_all();
 }
 
 std::optional<ReadAhead::Table> ReadAhead::take(const QString& table) {

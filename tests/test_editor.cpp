@@ -531,7 +531,14 @@ TEST_F(EditorTest, PcHazirlaStopsAtATableThatCannotBeReopened) {
     const QString total = form->Edit1->text();
     ASSERT_NE(total, "0 $");
     enterEditor();
-    execOnCatalogue(dir.file("Data.mdb"), "DROP TABLE hdd");
+    QString change = QStringLiteral("DROP TABLE hdd;");
+    // A server reads again only the tables changed since: here every one is, as any change
+    // makes the file read them all.
+    if (onServer())
+        for (const PartCategory& c : Categories)
+            if (QLatin1String(c.table) != QLatin1String("hdd"))
+                change += QStringLiteral(" UPDATE %1 SET fiyat = fiyat;").arg(QLatin1String(c.table));
+    execOnCatalogue(dir.file("Data.mdb"), change);
     form->BitBtn1->click();
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, "Teklifo");
