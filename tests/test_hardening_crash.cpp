@@ -112,9 +112,11 @@ TEST(CrashSafety, KilledDuringABulkDeletionLeavesEachCategoryEmptiedFromItsFirst
         for (int i = 0; i < reports; ++i)
             ASSERT_TRUE(worker.readLine().startsWith(u'B'));
         worker.kill();
-        ASSERT_TRUE(worker.crashed());
+        const QStringList rest = worker.remainingLines();
+        ASSERT_TRUE(worker.crashed()) << "the worker ended by itself: " << rest.join(u'|').toStdString()
+                                      << worker.errors().toStdString();
         int deleted = reports;
-        for (const QString& line : worker.remainingLines())
+        for (const QString& line : rest)
             deleted += line.startsWith(u'B') ? 1 : 0;
 
         EXPECT_EQ(integrityCheck(data), QStringList({"ok"}));
