@@ -7,6 +7,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -42,12 +43,18 @@ QString reachable(const QByteArray& raw, QTemporaryDir& links, int index) {
     return QFile::decodeName(link);
 }
 
-QStringList argumentsOf(int argc, char** argv, QTemporaryDir& links) {
+// The folder of links is made only for a name that needs one: a killed run leaves nothing behind
+// otherwise.
+QStringList argumentsOf(int argc, char** argv, std::optional<QTemporaryDir>& links) {
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         const QByteArray raw(argv[i]);
-        args << (keepsItsBytes(raw) || raw.startsWith('-') ? QFile::decodeName(raw)
-                                                           : reachable(raw, links, i));
+        if (keepsItsBytes(raw) || raw.startsWith('-')) {
+            args << QFile::decodeName(raw);
+            continue;
+        }
+        if (!links) links.emplace();
+        args << reachable(raw, *links, i);
     }
     return args;
 }
@@ -59,7 +66,7 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     // Read from the bytes as given: Qt's own list has already replaced what is not UTF-8.
-    QTemporaryDir links;
+    std::optional<QTemporaryDir> links;
     const QStringList args = argumentsOf(argc, argv, links);
     const QList<qsizetype> passwords = teklifo::katalog::passwordArguments(args);
     for (qsizetype index : passwords)
