@@ -3,6 +3,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/PgEngine.h"
 #include "text/Errors.h"
+#include "tools/katalog/Guncelle.h"
 #include "tools/katalog/JetImport.h"
 #include "tools/katalog/Katalog.h"
 
@@ -54,6 +55,18 @@ QString usage() {
                "  import KATEGORI|hepsi CSV [DOSYA]\n"
                "      CSV dosyasındaki modelleri kataloğa ekler. Tek işlemdir: hatalı bir satır\n"
                "      olursa satır numarası bildirilir ve hiçbir model eklenmez.\n"
+               "  guncelle KATEGORI|hepsi LISTE [DOSYA] [--dene] [--eksikleri-sil] [--kur KUR]\n"
+               "           [--kar YÜZDE] [--parca SUTUN] [--fiyat SUTUN] [--kategori SUTUN]\n"
+               "           [--sayfa AD] [--kodlama AD]\n"
+               "      Kataloğun fiyatlarını bir dağıtıcının fiyat listesine göre günceller. LISTE\n"
+               "      CSV (UTF-8 ya da Windows-1254; \";\", \",\" ya da sekmeyle ayrılmış), .xlsx\n"
+               "      ya da .ods dosyasıdır. Başlık satırı adlarından bulunur (\"Ürün Adı\",\n"
+               "      \"Model\", \"Fiyat\", \"Bayi Fiyatı\", \"USD\", hepsi için \"Kategori\"...).\n"
+               "      Katalogda olan model (büyük/küçük harf ve fazla boşluklar fark etmez)\n"
+               "      listenin fiyatını alır, olmayan eklenir; listede olmayan kalır (ya da\n"
+               "      --eksikleri-sil ile silinir). Sayılar, en büyük değişiklikler ve %50'den\n"
+               "      büyük değişiklikler yazılır. Tek işlemdir: hatalı bir satırda (satır,\n"
+               "      sütun ve değer bildirilir) hiçbir şey değişmez.\n"
                "  export KATEGORI|hepsi CSV [DOSYA]\n"
                "      Kataloğun modellerini CSV dosyasına yazar.\n"
                "  import-mdb ESKI.mdb [DOSYA] [--tablo KAYNAK=KATEGORI]... [--parca SUTUN]\n"
@@ -81,8 +94,20 @@ QString usage() {
                "  --tablo KAYNAK=KATEGORI\n"
                "                  eski dosyanın KAYNAK tablosu KATEGORI'ye alınır (birden çok kez\n"
                "                  verilebilir; yalnız verilen tablolar alınır)\n"
-               "  --parca SUTUN   model metninin sütunu (import-mdb; PARCA yerine)\n"
-               "  --fiyat SUTUN   fiyatın sütunu (import-mdb; FIYAT yerine)\n"
+               "  --parca SUTUN   model metninin sütunu (import-mdb; PARCA yerine; guncelle:\n"
+               "                  başlık metni, harf (B) ya da numara (2))\n"
+               "  --fiyat SUTUN   fiyatın sütunu (import-mdb; FIYAT yerine; guncelle: parca gibi)\n"
+               "  --kategori SUTUN\n"
+               "                  guncelle hepsi için kategorinin sütunu\n"
+               "  --dene          guncelle: hiçbir şey yazmaz, nelerin değişeceğini gösterir\n"
+               "  --eksikleri-sil guncelle: kategoride olup listede olmayan modelleri siler\n"
+               "  --kur KUR       guncelle: liste TL'dir, fiyatlar 1 $ = KUR TL ile dolara çevrilir\n"
+               "  --kar YÜZDE     guncelle: fiyatlara yüzde YÜZDE kâr eklenir (alış fiyatı listesi);\n"
+               "                  --kur ya da --kar ile fiyatlar kuruşa yuvarlanır\n"
+               "  --sayfa AD      guncelle, import: .xlsx ya da .ods dosyasının okunacak sayfası\n"
+               "                  (verilmezse ilk sayfa)\n"
+               "  --kodlama AD    guncelle, import: CSV dosyasının kodlaması, utf-8 ya da\n"
+               "                  windows-1254 (verilmezse dosyanın baytlarından anlaşılır)\n"
                "  --kodsayfasi AD Jet 3 dosyasındaki metinlerin kod sayfası (varsayılan\n"
                "                  windows-1254; örneğin windows-1252, ISO-8859-9, cp857)\n"
                "  --help, -h      bu yardımı gösterir\n"
@@ -95,15 +120,18 @@ QString usage() {
                "listesinde (ps) görür. Sunucunun parolası ~/.pgpass dosyasına yazılır (satır başına\n"
                "sunucu:port:veritabanı:kullanıcı:parola, dosya hakları 0600). Komut satırında\n"
                "verilen bir parola süreç bilgisinden hemen silinir ve bir uyarı yazılır.\n"
-               "KATEGORI tablo adıdır ya da 1-19 arası sıra numarası:\n"
+               "KATEGORI tablo adıdır, 1-19 arası sıra numarasıdır ya da programda görünen adıdır\n"
+               "(Türkçe harfli ya da harfsiz, büyük ya da küçük harfle: \"işlemci\", \"islemci\",\n"
+               "\"Güç Kaynağı\", \"ekran kartı\"):\n"
                "%1\n"
                "hepsi bütün kategoriler demektir.\n"
                "\n"
-               "CSV dosyası UTF-8'dir, ilk satırı başlıktır, alanlar \";\" ile ayrılır:\n"
+               "import'un CSV dosyası (ya da .xlsx, .ods dosyası) ilk satırında başlığı taşır:\n"
                "  tek kategori için PARCA;FIYAT, hepsi için KATEGORI;PARCA;FIYAT\n"
-               "  (KATEGORI tablo adıdır). Fiyat ABD doları cinsindendir; ondalık ayırıcı \",\"\n"
+               "  (KATEGORI kategorinin adıdır). Fiyat ABD doları cinsindendir; ondalık ayırıcı \",\"\n"
                "  ya da \".\" olabilir, binlik ayırıcı olmaz. \";\", tırnak ya da satır sonu içeren\n"
-               "  alanlar çift tırnak içine alınır, içteki tırnak iki kez yazılır.\n")
+               "  alanlar çift tırnak içine alınır, içteki tırnak iki kez yazılır. export UTF-8\n"
+               "  ve \";\" ile yazar.\n")
         .arg(categories);
 }
 
@@ -125,11 +153,34 @@ struct Arguments {
     QString serverFile;
     MdbImportOptions mdb;
     bool mdbOptions = false;
+    UpdateRequest update;
+    QStringList updateOptions; // those given, as written
 };
 
 // The options of import-mdb, each with a value.
 const QStringList MdbOptions = {QStringLiteral("tablo"), QStringLiteral("parca"), QStringLiteral("fiyat"),
                                 QStringLiteral("kodsayfasi")};
+
+// The options of guncelle (import takes --sayfa and --kodlama too), those with a value first.
+const QStringList UpdateValueOptions = {QStringLiteral("kur"), QStringLiteral("kar"), QStringLiteral("sayfa"),
+                                        QStringLiteral("kodlama"), QStringLiteral("kategori")};
+const QStringList UpdateFlags = {QStringLiteral("dene"), QStringLiteral("eksikleri-sil")};
+
+void checkUpdateOption(const QString& name, const QString& value) {
+    double number = 0;
+    pricelist::Encoding encoding;
+    if (name == u"kur" && (!numberOption(value, number) || number <= 0))
+        throw UsageError(QStringLiteral("--kur için sıfırdan büyük bir sayı bekleniyordu (1 $ kaç TL, örneğin "
+                                        "32,5), '%1' verildi")
+                             .arg(value));
+    if (name == u"kar" && (!numberOption(value, number) || number > 1000))
+        throw UsageError(
+            QStringLiteral("--kar için 0 ile 1000 arasında bir yüzde bekleniyordu (örneğin 12), '%1' verildi").arg(value));
+    if (name == u"kodlama" && !pricelist::encodingFromText(value, encoding))
+        throw UsageError(
+            QStringLiteral("Bilinmeyen kodlama: '%1' (utf-8 ya da windows-1254 olabilir)").arg(value));
+    if (value.trimmed().isEmpty()) throw UsageError(QStringLiteral("--%1 için bir değer bekleniyordu").arg(name));
+}
 
 MdbTableMapping mappingOf(const QString& value) {
     const qsizetype at = value.lastIndexOf(u'=');
@@ -186,6 +237,16 @@ void checkOptions(const QStringList& args) {
                     QStringLiteral("--sunucu-dosyasi seçeneğinden sonra bir dosya adı bekleniyordu"));
         } else if (arg.startsWith(u"--sunucu-dosyasi=")) {
             continue;
+        } else if (arg.startsWith(u"--") && UpdateValueOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
+            const QString name = arg.mid(2).section(u'=', 0, 0);
+            if (arg.contains(u'=')) {
+                checkUpdateOption(name, arg.section(u'=', 1));
+            } else {
+                if (++i >= args.size())
+                    throw UsageError(
+                        QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
+                checkUpdateOption(name, args[i]);
+            }
         } else if (arg.startsWith(u"--") && MdbOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
             const QString name = arg.mid(2).section(u'=', 0, 0);
             if (arg.contains(u'=')) {
@@ -196,7 +257,7 @@ void checkOptions(const QStringList& args) {
                         QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
                 checkMdbOption(name, args[i]);
             }
-        } else if (arg != u"--uzerine-yaz" &&
+        } else if (arg != u"--uzerine-yaz" && !UpdateFlags.contains(arg.mid(2)) &&
                    (arg.startsWith(u"--") || (arg.startsWith(u'-') && arg.size() > 1))) {
             throw UsageError(QStringLiteral("Bilinmeyen seçenek: %1").arg(arg));
         }
@@ -218,6 +279,12 @@ Arguments parse(const QStringList& args) {
     for (const QString& name : MdbOptions)
         mdb.append(QCommandLineOption(name, QString(), QStringLiteral("AD")));
     parser.addOptions(mdb);
+    QList<QCommandLineOption> update;
+    for (const QString& name : UpdateValueOptions)
+        update.append(QCommandLineOption(name, QString(), QStringLiteral("DEĞER")));
+    for (const QString& name : UpdateFlags)
+        update.append(QCommandLineOption(name));
+    parser.addOptions(update);
     if (!parser.parse(QStringList{QStringLiteral("teklifo-katalog")} + args.mid(1)))
         throw UsageError(parser.errorText());
 
@@ -237,6 +304,17 @@ Arguments parse(const QStringList& args) {
     parsed.mdb.codePage = parser.value(mdb[3]).trimmed();
     for (const QCommandLineOption& option : mdb)
         parsed.mdbOptions = parsed.mdbOptions || parser.isSet(option);
+    for (const QCommandLineOption& option : update)
+        if (parser.isSet(option)) parsed.updateOptions << QStringLiteral("--") + option.names().first();
+    UpdateRequest& u = parsed.update;
+    if (parser.isSet(QStringLiteral("kur"))) numberOption(parser.value(QStringLiteral("kur")), u.map.rate);
+    if (parser.isSet(QStringLiteral("kar"))) numberOption(parser.value(QStringLiteral("kar")), u.map.margin);
+    u.read.sheet = parser.value(QStringLiteral("sayfa")).trimmed();
+    if (parser.isSet(QStringLiteral("kodlama")))
+        pricelist::encodingFromText(parser.value(QStringLiteral("kodlama")), u.read.encoding);
+    u.map.columns = {parsed.mdb.parca, parsed.mdb.fiyat, parser.value(QStringLiteral("kategori")).trimmed()};
+    u.dryRun = parser.isSet(QStringLiteral("dene"));
+    u.removeMissing = parser.isSet(QStringLiteral("eksikleri-sil"));
     return parsed;
 }
 
@@ -296,7 +374,7 @@ QString serverOf(const Arguments& a, qsizetype fileIndex) {
 qsizetype fileIndexOf(const QString& command) {
     if (command == u"init" || command == u"demo") return 0;
     if (command == u"import-mdb") return 1;
-    if (command == u"import" || command == u"export") return 2;
+    if (command == u"import" || command == u"export" || command == u"guncelle") return 2;
     return 1000;
 }
 
@@ -345,9 +423,31 @@ void reportMdb(const MdbImport& import, const QString& mdbPath, const QString& t
     out << QStringLiteral("%1 model eklendi: %2\n").arg(total).arg(target);
 }
 
+int updateCommand(Arguments a, QTextStream& out) {
+    refuseOptions(a);
+    if (!a.mdb.tables.isEmpty() || !a.mdb.codePage.isEmpty())
+        throw UsageError(QStringLiteral("--tablo ve --kodsayfasi yalnız import-mdb komutuyla kullanılır"));
+    expectPositional(a, 2, 3, QStringLiteral("guncelle KATEGORI|hepsi LISTE [DOSYA] [SEÇENEKLER]"));
+    a.update.position = categoryArgument(a.positional[0]);
+    a.update.map.position = a.update.position;
+    if (a.update.position != 0 && !a.update.map.columns.kategori.isEmpty())
+        throw UsageError(QStringLiteral("--kategori yalnız guncelle hepsi ile kullanılır"));
+    a.update.listPath = a.positional[1];
+    a.update.databasePath = targetOf(a, 2);
+    updateFromPriceList(a.update, targetText(a, a.update.databasePath), out);
+    return Done;
+}
+
 int runCommand(Arguments a, QTextStream& out) {
     a.server = serverOf(a, fileIndexOf(a.command));
     useServer(a.server);
+    if (a.command == u"guncelle") return updateCommand(a, out);
+    for (const QString& option : a.updateOptions) {
+        const bool importTakes = option == u"--sayfa" || option == u"--kodlama";
+        if (!importTakes || a.command != u"import")
+            throw UsageError(importTakes ? QStringLiteral("%1 yalnız guncelle ve import komutlarıyla kullanılır").arg(option)
+                                         : QStringLiteral("%1 yalnız guncelle komutuyla kullanılır").arg(option));
+    }
     if (a.command == u"kopyala") return copyCommand(a, out);
     if (a.command == u"import-mdb") {
         refuseOptions(a);
@@ -395,7 +495,7 @@ int runCommand(Arguments a, QTextStream& out) {
         const QString csv = a.positional[1];
         const QString path = targetOf(a, 2);
         if (isImport) {
-            const int count = importCsv(path, position, csv);
+            const int count = importCsv(path, position, csv, a.update.read);
             out << QStringLiteral("%1 model eklendi (%2): %3\n")
                        .arg(count)
                        .arg(scopeText(position), targetText(a, path));
