@@ -4,22 +4,17 @@
 #include "text/Collation.h"
 
 #include <QHash>
+#include <utility>
 
 namespace teklifo {
 
 QString plainText(const QString& text) {
     QString folded = foldCase(text.simplified());
-    for (QChar& c : folded) {
-        switch (c.unicode()) {
-        case u'ç': c = u'c'; break;
-        case u'ğ': c = u'g'; break;
-        case u'ı': c = u'i'; break;
-        case u'ö': c = u'o'; break;
-        case u'ş': c = u's'; break;
-        case u'ü': c = u'u'; break;
-        default: break;
-        }
-    }
+    static constexpr std::pair<char16_t, char16_t> latin[] = {{u'ç', u'c'}, {u'ğ', u'g'}, {u'ı', u'i'},
+                                                              {u'ö', u'o'}, {u'ş', u's'}, {u'ü', u'u'}};
+    for (QChar& c : folded)
+        for (const auto& [turkish, plain] : latin)
+            if (c == QChar(turkish)) c = QChar(plain);
     return folded;
 }
 

@@ -175,7 +175,8 @@ Table readCsv(const QByteArray& bytes, Encoding encoding, const Limits& limits) 
     while (reader.next(record)) {
         cells += record.fields.size();
         if (record.fields.size() > limits.columns || cells > limits.cells)
-            throw Error(lineError(record.line, QStringLiteral("dosyada bir fiyat listesi için fazla alan var")));
+            throw Error(
+                lineError(record.line, QStringLiteral("dosyada bir fiyat listesi için fazla alan var")));
         Row row;
         row.line = record.line;
         row.cells.reserve(record.fields.size());
@@ -183,9 +184,9 @@ Table readCsv(const QByteArray& bytes, Encoding encoding, const Limits& limits) 
             row.cells.append(Cell{std::move(field)});
         table.rows.append(std::move(row));
     }
-    const QString separatorName = separator == u'\t'   ? QStringLiteral("sekme")
-                                  : separator == u','  ? QStringLiteral("\",\"")
-                                                       : QStringLiteral("\";\"");
+    const QString separatorName = separator == u'\t'  ? QStringLiteral("sekme")
+                                  : separator == u',' ? QStringLiteral("\",\"")
+                                                      : QStringLiteral("\";\"");
     table.description = QStringLiteral("CSV, %1, alanlar arasında %2").arg(encodingName, separatorName);
     return table;
 }

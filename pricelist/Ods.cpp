@@ -18,7 +18,8 @@ qint64 repeatOf(const QXmlStreamReader& xml, QLatin1String attribute) {
     bool ok = false;
     const qint64 count = value.toLongLong(&ok);
     if (!ok || count < 1)
-        throw Error(QStringLiteral("dosya bozuk: '%1' içinde geçersiz tekrar sayısı '%2'").arg(Content, value));
+        throw Error(
+            QStringLiteral("dosya bozuk: '%1' içinde geçersiz tekrar sayısı '%2'").arg(Content, value));
     return count;
 }
 
@@ -171,7 +172,8 @@ Table readOds(const QByteArray& bytes, const QString& wanted, const Limits& limi
     if (xml.hasError()) throw Error(brokenXml(Content, xml));
     if (chosen.isNull()) {
         if (!wanted.isEmpty())
-            throw Error(QStringLiteral("dosyada '%1' adlı sayfa yok; sayfalar: %2").arg(wanted, names.join(QStringLiteral(", "))));
+            throw Error(QStringLiteral("dosyada '%1' adlı sayfa yok; sayfalar: %2")
+                            .arg(wanted, names.join(QStringLiteral(", "))));
         throw Error(QStringLiteral("dosyada hiç sayfa yok"));
     }
     return sheet.take(chosen, QStringLiteral("OpenDocument (.ods), \"%1\" sayfası").arg(chosen));

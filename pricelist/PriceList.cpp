@@ -25,7 +25,8 @@ QString shown(const QString& path) {
 }
 
 QString sizeText(qint64 bytes) {
-    return QLocale(QLocale::Turkish, QLocale::Turkey).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    return QLocale(QLocale::Turkish, QLocale::Turkey)
+        .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
 bool isZip(const QByteArray& bytes) {
@@ -38,17 +39,20 @@ Table readTableBytes(const QByteArray& bytes, const QString& name, const ReadOpt
     const QString suffix = QFileInfo(name).suffix().toLower();
     try {
         if (bytes.startsWith("\xD0\xCF\x11\xE0"))
-            throw Error(QStringLiteral("eski Excel biçimi (.xls) okunmaz; dosyayı Excel ya da LibreOffice ile "
-                                       ".xlsx olarak kaydedin"));
+            throw Error(
+                QStringLiteral("eski Excel biçimi (.xls) okunmaz; dosyayı Excel ya da LibreOffice ile "
+                               ".xlsx olarak kaydedin"));
         if (isZip(bytes)) {
             if (bytes.contains("application/vnd.oasis.opendocument.spreadsheet") || suffix == u"ods")
                 return readOds(bytes, options.sheet, options.limits);
             return readXlsx(bytes, options.sheet, options.limits);
         }
         if (suffix == u"xlsx" || suffix == u"ods" || suffix == u"xlsm")
-            throw Error(QStringLiteral("dosya bozuk: geçerli bir zip arşivi değil (.%1 dosyası bir zip arşividir)")
-                            .arg(suffix));
-        if (!options.sheet.isEmpty()) throw Error(QStringLiteral("--sayfa yalnız .xlsx ve .ods dosyaları içindir"));
+            throw Error(
+                QStringLiteral("dosya bozuk: geçerli bir zip arşivi değil (.%1 dosyası bir zip arşividir)")
+                    .arg(suffix));
+        if (!options.sheet.isEmpty())
+            throw Error(QStringLiteral("--sayfa yalnız .xlsx ve .ods dosyaları içindir"));
         if (bytes.contains('\0') && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"))
             throw Error(QStringLiteral("dosya bir metin (CSV) dosyası değil, bir hesap tablosu da değil"));
         return readCsv(bytes, options.encoding, options.limits);
@@ -63,8 +67,9 @@ Table readTable(const QString& path, const ReadOptions& options) {
     const QFileInfo info(path);
     if (!info.isFile()) throw FileError(QStringLiteral("Dosya bulunamadı: %1").arg(shown(path)));
     if (info.size() > options.limits.fileBytes)
-        throw FileError(QStringLiteral("'%1' okunmadı: dosya çok büyük (%2); bir fiyat listesi en çok %3 olabilir")
-                            .arg(shown(path), sizeText(info.size()), sizeText(options.limits.fileBytes)));
+        throw FileError(
+            QStringLiteral("'%1' okunmadı: dosya çok büyük (%2); bir fiyat listesi en çok %3 olabilir")
+                .arg(shown(path), sizeText(info.size()), sizeText(options.limits.fileBytes)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("'%1' okunamadı: %2").arg(shown(path), file.errorString()));
@@ -84,9 +89,10 @@ const std::array<QStringList, RoleCount>& headerNames() {
         QStringList{"urun adi", "model", "model adi", "urun", "urun tanimi", "urun aciklamasi", "parca",
                     "parca adi", "stok adi", "malzeme adi", "malzeme", "tanim", "aciklama", "product",
                     "product name", "name", "item", "description"},
-        QStringList{"bayi fiyati", "bayi", "fiyat", "fiyati", "birim fiyat", "birim fiyati", "liste fiyati",
-                    "fiyat usd", "fiyat (usd)", "usd fiyat", "usd fiyati", "usd", "dolar", "$", "fiyat tl",
-                    "fiyat (tl)", "tl fiyat", "tl", "dealer price", "price", "satis fiyati", "satis"},
+        QStringList{"bayi fiyati",  "bayi",      "fiyat",        "fiyati",     "birim fiyat", "birim fiyati",
+                    "liste fiyati", "fiyat usd", "fiyat (usd)",  "usd fiyat",  "usd fiyati",  "usd",
+                    "dolar",        "$",         "fiyat tl",     "fiyat (tl)", "tl fiyat",    "tl",
+                    "dealer price", "price",     "satis fiyati", "satis"},
         QStringList{"kategori", "kategori adi", "urun grubu", "grup", "grubu", "category", "tur", "cins"},
     };
     return names;
@@ -152,18 +158,23 @@ Mapping findColumns(const Table& table, const MapOptions& options) {
                 }
                 if (rank < 0 || (role != Parca && c == m.column[Parca])) continue;
                 if (best >= 0 && role == Fiyat)
-                    m.otherPrices << QStringLiteral("\"%1\" (%2)").arg(row.cells[rank < bestRank ? best : c].text.simplified(),
-                                                                       columnLetter(rank < bestRank ? best : c));
+                    m.otherPrices << QStringLiteral("\"%1\" (%2)")
+                                         .arg(row.cells[rank < bestRank ? best : c].text.simplified(),
+                                              columnLetter(rank < bestRank ? best : c));
                 if (best < 0 || rank < bestRank) {
                     best = c;
                     bestRank = rank;
                 }
             }
-            if (best < 0 && !given[role].isEmpty() && columnByPosition(given[role])) best = *columnByPosition(given[role]);
-            else if (best >= 0) anyByName = true;
+            if (best < 0 && !given[role].isEmpty() && columnByPosition(given[role]))
+                best = *columnByPosition(given[role]);
+            else if (best >= 0)
+                anyByName = true;
             if (best < 0 && complete) missing = role;
-            if (best < 0) complete = false;
-            else ++found;
+            if (best < 0)
+                complete = false;
+            else
+                ++found;
             m.column[role] = best;
             if (best >= 0 && best < row.cells.size()) m.headerText[role] = row.cells[best].text.simplified();
         }
@@ -177,20 +188,26 @@ Mapping findColumns(const Table& table, const MapOptions& options) {
     Mapping m;
     for (int next = 0; next < RoleCount; ++next) {
         // The role the closest row lacked is reported first.
-        const int role = next == 0 && closestMissing >= 0 ? closestMissing : next == closestMissing ? 0 : next;
+        const int role = next == 0 && closestMissing >= 0 ? closestMissing
+                         : next == closestMissing         ? 0
+                                                          : next;
         if (!needed[role] && given[role].isEmpty()) continue;
-        const std::optional<int> column = given[role].isEmpty() ? std::nullopt : columnByPosition(given[role]);
+        const std::optional<int> column =
+            given[role].isEmpty() ? std::nullopt : columnByPosition(given[role]);
         if (!column) {
             if (!given[role].isEmpty())
-                throw Error(QStringLiteral("'%1' sütunu bulunamadı (%2): listenin ilk satırlarında bu adda bir "
-                                           "başlık yok; sütunu harfiyle (B) ya da numarasıyla (2) de verebilirsiniz")
-                                .arg(given[role], RoleOptions[role]));
-            throw Error(QStringLiteral("listede %1 sütununun başlığı bulunamadı (örneğin \"%2\"); sütunu %3 ile "
-                                       "başlığıyla, harfiyle (B) ya da numarasıyla (2) verin")
-                            .arg(RoleWords[role], role == Parca    ? QStringLiteral("Ürün Adı")
-                                                  : role == Fiyat ? QStringLiteral("Fiyat")
-                                                                  : QStringLiteral("Kategori"),
-                                 RoleOptions[role]));
+                throw Error(
+                    QStringLiteral("'%1' sütunu bulunamadı (%2): listenin ilk satırlarında bu adda bir "
+                                   "başlık yok; sütunu harfiyle (B) ya da numarasıyla (2) de verebilirsiniz")
+                        .arg(given[role], RoleOptions[role]));
+            throw Error(
+                QStringLiteral("listede %1 sütununun başlığı bulunamadı (örneğin \"%2\"); sütunu %3 ile "
+                               "başlığıyla, harfiyle (B) ya da numarasıyla (2) verin")
+                    .arg(RoleWords[role],
+                         role == Parca   ? QStringLiteral("Ürün Adı")
+                         : role == Fiyat ? QStringLiteral("Fiyat")
+                                         : QStringLiteral("Kategori"),
+                         RoleOptions[role]));
         }
         m.column[role] = *column;
     }
@@ -212,8 +229,9 @@ PriceList mapPriceList(const Table& table, const MapOptions& options) {
     const Mapping m = findColumns(table, options);
     PriceList list;
     const auto columnText = [&](int role) {
-        return m.headerText[role].isEmpty() ? QStringLiteral("%1 sütunu").arg(columnLetter(m.column[role]))
-                                            : QStringLiteral("\"%1\" (%2)").arg(m.headerText[role], columnLetter(m.column[role]));
+        return m.headerText[role].isEmpty()
+                   ? QStringLiteral("%1 sütunu").arg(columnLetter(m.column[role]))
+                   : QStringLiteral("\"%1\" (%2)").arg(m.headerText[role], columnLetter(m.column[role]));
     };
     if (m.header >= 0) list.choices << QStringLiteral("Başlık %1. satırda").arg(table.rows[m.header].line);
     QString columns = QStringLiteral("Model: %1, fiyat: %2").arg(columnText(Parca), columnText(Fiyat));
@@ -228,7 +246,8 @@ PriceList mapPriceList(const Table& table, const MapOptions& options) {
     const auto priceCell = [&](const Row& row) { return row.cell(m.column[Fiyat]); };
     QStringList priceTexts;
     for (qsizetype r = first; r < table.rows.size(); ++r)
-        if (const Cell* c = priceCell(table.rows[r]); c && !c->isNumber && !c->isEmpty()) priceTexts << c->text;
+        if (const Cell* c = priceCell(table.rows[r]); c && !c->isNumber && !c->isEmpty())
+            priceTexts << c->text;
     const DecimalMark mark = decimalMarkOf(priceTexts);
     if (m.header < 0) {
         while (first < table.rows.size()) {
@@ -240,9 +259,12 @@ PriceList mapPriceList(const Table& table, const MapOptions& options) {
         }
     }
     if (!priceTexts.isEmpty())
-        list.choices << (mark == DecimalMark::Point   ? QStringLiteral("Fiyatlarda ondalık ayırıcı nokta (1,299.50)")
-                         : mark == DecimalMark::Comma ? QStringLiteral("Fiyatlarda ondalık ayırıcı virgül (1.299,50)")
-                                                      : QStringLiteral("Fiyatlarda ondalık ayırıcı karışık: her fiyat kendi yazılışıyla okunur"));
+        list.choices << (mark == DecimalMark::Point
+                             ? QStringLiteral("Fiyatlarda ondalık ayırıcı nokta (1,299.50)")
+                         : mark == DecimalMark::Comma
+                             ? QStringLiteral("Fiyatlarda ondalık ayırıcı virgül (1.299,50)")
+                             : QStringLiteral(
+                                   "Fiyatlarda ondalık ayırıcı karışık: her fiyat kendi yazılışıyla okunur"));
 
     QHash<QString, int> seen; // folded model of each category → line
     for (qsizetype r = first; r < table.rows.size(); ++r) {
@@ -261,14 +283,16 @@ PriceList mapPriceList(const Table& table, const MapOptions& options) {
                             .arg(where(row, m.column[Parca], m.headerText[Parca]), fiyatCell->text));
         const QString parca = parcaCell->text.simplified();
         if (parca.contains(QChar(0)))
-            throw Error(QStringLiteral("%1: model metninde NUL karakteri var").arg(where(row, m.column[Parca], m.headerText[Parca])));
+            throw Error(QStringLiteral("%1: model metninde NUL karakteri var")
+                            .arg(where(row, m.column[Parca], m.headerText[Parca])));
 
         double price = fiyatCell->number;
         if (!fiyatCell->isNumber) {
             QString why;
             if (!priceFromText(fiyatCell->text, mark, price, why))
                 throw Error(QStringLiteral("%1: '%2' %3")
-                                .arg(where(row, m.column[Fiyat], m.headerText[Fiyat]), fiyatCell->text.trimmed(), why));
+                                .arg(where(row, m.column[Fiyat], m.headerText[Fiyat]),
+                                     fiyatCell->text.trimmed(), why));
         } else if (price < 0) {
             throw Error(QStringLiteral("%1: '%2' eksi bir fiyat olamaz")
                             .arg(where(row, m.column[Fiyat], m.headerText[Fiyat]), fiyatCell->text));
@@ -278,7 +302,8 @@ PriceList mapPriceList(const Table& table, const MapOptions& options) {
         if (options.rate > 0 || options.margin != 0) price = roundedToCents(price);
         if (!isPlainNumber(price))
             throw Error(QStringLiteral("%1: '%2' alınamaz, %3")
-                            .arg(where(row, m.column[Fiyat], m.headerText[Fiyat]), fiyatCell->text, plainNumberRule()));
+                            .arg(where(row, m.column[Fiyat], m.headerText[Fiyat]), fiyatCell->text,
+                                 plainNumberRule()));
 
         int position = options.position;
         if (position == 0) {
@@ -292,16 +317,16 @@ PriceList mapPriceList(const Table& table, const MapOptions& options) {
         const QString key = QString::number(position) + u'\t' + foldCase(parca);
         const auto at = seen.constFind(key);
         if (at != seen.constEnd())
-            throw Error(QStringLiteral("%1. ve %2. satırlar aynı modeli adlandırıyor: '%3'; hangisinin fiyatı "
-                                       "alınacağı belli değil")
-                            .arg(*at)
-                            .arg(row.line)
-                            .arg(parca));
+            throw Error(
+                QStringLiteral("%1. ve %2. satırlar aynı modeli adlandırıyor: '%3'; hangisinin fiyatı "
+                               "alınacağı belli değil")
+                    .arg(*at)
+                    .arg(row.line)
+                    .arg(parca));
         seen.insert(key, row.line);
         list.entries.append({row.line, position, parca, price});
     }
-    if (list.entries.isEmpty())
-        throw Error(QStringLiteral("listede fiyatı olan hiç model yok"));
+    if (list.entries.isEmpty()) throw Error(QStringLiteral("listede fiyatı olan hiç model yok"));
     return list;
 }
 

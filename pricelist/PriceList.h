@@ -12,7 +12,7 @@
 namespace teklifo::pricelist {
 
 struct ReadOptions {
-    QString sheet;                       // the first sheet when empty
+    QString sheet;                        // the first sheet when empty
     Encoding encoding = Encoding::Detect; // of a CSV file
     Limits limits;
 };
@@ -33,9 +33,9 @@ struct ColumnChoice {
 
 struct MapOptions {
     ColumnChoice columns;
-    int position = 0;    // the category of the whole list; 0: every row names its own
-    double rate = 0;     // --kur: the list is in TL at this rate to the dollar
-    double margin = 0;   // --kar: per cent added to every price
+    int position = 0;  // the category of the whole list; 0: every row names its own
+    double rate = 0;   // --kur: the list is in TL at this rate to the dollar
+    double margin = 0; // --kar: per cent added to every price
 };
 
 struct ListEntry {

@@ -19,10 +19,12 @@ void SheetBuilder::add(int row, int column, Cell cell) {
     }
     QList<Cell>& cells = m_table.rows.last().cells;
     if (column < cells.size())
-        throw Error(QStringLiteral("dosya bozuk: %1%2 hücresi iki kez var").arg(columnLetter(column)).arg(row + 1));
+        throw Error(
+            QStringLiteral("dosya bozuk: %1%2 hücresi iki kez var").arg(columnLetter(column)).arg(row + 1));
     m_cells += column + 1 - cells.size();
     if (m_cells > m_limits.cells)
-        throw Error(QStringLiteral("sayfada bir fiyat listesi için fazla hücre var (%1. satıra kadar)").arg(row + 1));
+        throw Error(
+            QStringLiteral("sayfada bir fiyat listesi için fazla hücre var (%1. satıra kadar)").arg(row + 1));
     cells.resize(column);
     cells.append(std::move(cell));
 }
@@ -34,7 +36,9 @@ Table SheetBuilder::take(const QString& sheet, const QString& description) {
 }
 
 QString brokenXml(const QString& part, const QXmlStreamReader& xml) {
-    return QStringLiteral("dosya bozuk: '%1' okunamadı (%2. satırında XML hatası)").arg(part).arg(xml.lineNumber());
+    return QStringLiteral("dosya bozuk: '%1' okunamadı (%2. satırında XML hatası)")
+        .arg(part)
+        .arg(xml.lineNumber());
 }
 
 } // namespace teklifo::pricelist

@@ -54,15 +54,17 @@ double Change::percent() const {
 }
 
 int PriceUpdate::count(ChangeKind kind) const {
-    return int(std::count_if(changes.begin(), changes.end(), [kind](const Change& c) { return c.kind == kind; }));
+    return int(
+        std::count_if(changes.begin(), changes.end(), [kind](const Change& c) { return c.kind == kind; }));
 }
 
 QList<Change> PriceUpdate::largestChanges(int most) const {
     QList<Change> changed;
     for (const Change& c : changes)
         if (c.kind == ChangeKind::Changed) changed << c;
-    std::stable_sort(changed.begin(), changed.end(),
-                     [](const Change& a, const Change& b) { return std::abs(a.percent()) > std::abs(b.percent()); });
+    std::stable_sort(changed.begin(), changed.end(), [](const Change& a, const Change& b) {
+        return std::abs(a.percent()) > std::abs(b.percent());
+    });
     if (changed.size() > most) changed.resize(most);
     return changed;
 }
@@ -120,22 +122,26 @@ void applyPriceUpdate(const Connection& db, const PriceUpdate& update) {
             if (c.kind != ChangeKind::Added) {
                 const auto at = stored.constFind(c.row);
                 if (at == stored.constEnd() || at->parca.toString() != c.parca || at->fiyat != c.oldFiyat)
-                    throw Error(QStringLiteral("'%1' modeli (%2) karşılaştırıldıktan sonra başka bir programda "
-                                               "değişti; hiçbir şey yazılmadı. Komutu yeniden çalıştırın")
-                                    .arg(c.parca, tableName(p)));
+                    throw Error(
+                        QStringLiteral("'%1' modeli (%2) karşılaştırıldıktan sonra başka bir programda "
+                                       "değişti; hiçbir şey yazılmadı. Komutu yeniden çalıştırın")
+                            .arg(c.parca, tableName(p)));
             }
-            const auto prepared = [&](std::unique_ptr<Statement>& statement, const QString& sql) -> Statement& {
+            const auto prepared = [&](std::unique_ptr<Statement>& statement,
+                                      const QString& sql) -> Statement& {
                 if (!statement) statement = std::make_unique<Statement>(db, sql.arg(tableName(p), id));
                 return *statement;
             };
             Statement* statement = nullptr;
             switch (c.kind) {
             case ChangeKind::Changed:
-                statement = &prepared(updatePrice, QStringLiteral("UPDATE \"%1\" SET FIYAT = ? WHERE %2 = ?"));
+                statement =
+                    &prepared(updatePrice, QStringLiteral("UPDATE \"%1\" SET FIYAT = ? WHERE %2 = ?"));
                 statement->bindAll({c.newFiyat, c.row});
                 break;
             case ChangeKind::Added:
-                statement = &prepared(insert, QStringLiteral("INSERT INTO \"%1\" (PARCA, FIYAT) VALUES (?, ?)"));
+                statement =
+                    &prepared(insert, QStringLiteral("INSERT INTO \"%1\" (PARCA, FIYAT) VALUES (?, ?)"));
                 statement->bindAll({c.parca, c.newFiyat});
                 break;
             case ChangeKind::Removed:

@@ -16,12 +16,12 @@ enum class ChangeKind { Changed, Added, Unchanged, Missing, Removed };
 
 struct Change {
     ChangeKind kind;
-    int position;       // the category
-    qint64 row = -1;    // the catalogue row (rowid or the server's id); -1 for an added model
-    QString parca;      // the model as the catalogue writes it (as the list does for an added one)
-    QVariant oldFiyat;  // the catalogue's price as stored (NULL, a number, or whatever a file holds)
+    int position;      // the category
+    qint64 row = -1;   // the catalogue row (rowid or the server's id); -1 for an added model
+    QString parca;     // the model as the catalogue writes it (as the list does for an added one)
+    QVariant oldFiyat; // the catalogue's price as stored (NULL, a number, or whatever a file holds)
     double newFiyat = 0;
-    int line = 0;       // the list's line; 0 for a model the list lacks
+    int line = 0; // the list's line; 0 for a model the list lacks
     bool hasOldPrice() const;
     double oldPrice() const { return oldFiyat.toDouble(); }
     // Per cent from the old price to the new; infinite when there was none or it was zero.
@@ -29,7 +29,7 @@ struct Change {
 };
 
 struct PriceUpdate {
-    QList<int> positions; // the categories compared
+    QList<int> positions;  // the categories compared
     QList<Change> changes; // in category order, each category's rows as they are stored, added ones last
     int count(ChangeKind kind) const;
     // The changed models with the largest moves first.

@@ -44,7 +44,8 @@ QHash<QString, Relationship> relationships(const ZipArchive& zip, const QString&
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship") continue;
         const QXmlStreamAttributes a = xml.attributes();
         found.insert(a.value(QLatin1String("Id")).toString(),
-                     {a.value(QLatin1String("Type")).toString(), resolve(part, a.value(QLatin1String("Target")).toString())});
+                     {a.value(QLatin1String("Type")).toString(),
+                      resolve(part, a.value(QLatin1String("Target")).toString())});
     }
     if (xml.hasError()) throw Error(brokenXml(rels, xml));
     return found;
@@ -66,11 +67,15 @@ QString runText(QXmlStreamReader& xml) {
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"rPh") ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0) text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (xml.name() == u"rPh")
+                ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0)
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
         } else if (token == QXmlStreamReader::EndElement) {
-            if (xml.name() == u"rPh") --phonetic;
-            else if (xml.name() == end) break;
+            if (xml.name() == u"rPh")
+                --phonetic;
+            else if (xml.name() == end)
+                break;
         }
     }
     return text;
@@ -106,8 +111,8 @@ bool cellReference(QStringView ref, int& row, int& column) {
     return true;
 }
 
-Cell cellValue(const QString& type, const QString& value, const QString& inlineText, const QStringList& strings,
-               bool& valid) {
+Cell cellValue(const QString& type, const QString& value, const QString& inlineText,
+               const QStringList& strings, bool& valid) {
     valid = true;
     if (type == u"s") {
         bool ok = false;
@@ -131,7 +136,9 @@ void readSheet(const ZipArchive& zip, const QString& part, const QStringList& st
     int row = -1;
     int column = -1;
     const auto broken = [&](const QString& what) {
-        return Error(QStringLiteral("dosya bozuk: '%1' içinde %2 (%3. satırında)").arg(part, what).arg(xml.lineNumber()));
+        return Error(QStringLiteral("dosya bozuk: '%1' içinde %2 (%3. satırında)")
+                         .arg(part, what)
+                         .arg(xml.lineNumber()));
     };
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
@@ -139,7 +146,8 @@ void readSheet(const ZipArchive& zip, const QString& part, const QStringList& st
             const QStringView r = xml.attributes().value(QLatin1String("r"));
             bool ok = true;
             const qint64 number = r.isEmpty() ? row + 2 : r.toLongLong(&ok);
-            if (!ok || number < 1 || number > limits.rows) throw broken(QStringLiteral("geçersiz satır numarası '%1'").arg(r));
+            if (!ok || number < 1 || number > limits.rows)
+                throw broken(QStringLiteral("geçersiz satır numarası '%1'").arg(r));
             row = int(number - 1);
             column = -1;
         } else if (xml.name() == u"c") {
@@ -148,7 +156,8 @@ void readSheet(const ZipArchive& zip, const QString& part, const QStringList& st
             const QString type = a.value(QLatin1String("t")).toString();
             const QStringView ref = a.value(QLatin1String("r"));
             int cellRow = row;
-            if (ref.isEmpty()) ++column;
+            if (ref.isEmpty())
+                ++column;
             else if (!cellReference(ref, cellRow, column) || cellRow != row)
                 throw broken(QStringLiteral("geçersiz hücre adresi '%1'").arg(ref));
             QString value;
@@ -156,9 +165,12 @@ void readSheet(const ZipArchive& zip, const QString& part, const QStringList& st
             while (!xml.atEnd()) {
                 const QXmlStreamReader::TokenType token = xml.readNext();
                 if (token == QXmlStreamReader::StartElement) {
-                    if (xml.name() == u"v") value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                    else if (xml.name() == u"is") inlineText = runText(xml);
-                    else xml.skipCurrentElement();
+                    if (xml.name() == u"v")
+                        value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    else if (xml.name() == u"is")
+                        inlineText = runText(xml);
+                    else
+                        xml.skipCurrentElement();
                 } else if (token == QXmlStreamReader::EndElement && xml.name() == u"c") {
                     break;
                 }
@@ -175,7 +187,8 @@ void readSheet(const ZipArchive& zip, const QString& part, const QStringList& st
 
 QString attributeEndingIn(const QXmlStreamAttributes& attributes, QStringView suffix) {
     for (const QXmlStreamAttribute& a : attributes)
-        if (a.qualifiedName().endsWith(suffix) && a.qualifiedName() != suffix.mid(1)) return a.value().toString();
+        if (a.qualifiedName().endsWith(suffix) && a.qualifiedName() != suffix.mid(1))
+            return a.value().toString();
     return {};
 }
 
@@ -194,17 +207,20 @@ Table readXlsx(const QByteArray& bytes, const QString& wanted, const Limits& lim
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"sheet") continue;
         const QString name = xml.attributes().value(QLatin1String("name")).toString();
         names << name;
-        const bool chosen = wanted.isEmpty() ? sheetPart.isEmpty() : name.compare(wanted, Qt::CaseInsensitive) == 0;
+        const bool chosen =
+            wanted.isEmpty() ? sheetPart.isEmpty() : name.compare(wanted, Qt::CaseInsensitive) == 0;
         if (chosen && sheetPart.isEmpty()) {
             sheetPart = rels.value(attributeEndingIn(xml.attributes(), u":id")).target;
             sheetName = name;
-            if (sheetPart.isEmpty()) throw Error(QStringLiteral("dosya bozuk: '%1' sayfasının yeri yazılmamış").arg(name));
+            if (sheetPart.isEmpty())
+                throw Error(QStringLiteral("dosya bozuk: '%1' sayfasının yeri yazılmamış").arg(name));
         }
     }
     if (xml.hasError()) throw Error(brokenXml(workbook, xml));
     if (sheetPart.isEmpty()) {
         if (!wanted.isEmpty())
-            throw Error(QStringLiteral("dosyada '%1' adlı sayfa yok; sayfalar: %2").arg(wanted, names.join(QStringLiteral(", "))));
+            throw Error(QStringLiteral("dosyada '%1' adlı sayfa yok; sayfalar: %2")
+                            .arg(wanted, names.join(QStringLiteral(", "))));
         throw Error(QStringLiteral("dosyada hiç sayfa yok"));
     }
     QString stringsPart;

@@ -51,8 +51,7 @@ protected:
 // islemci as a dealer's catalogue holds it: the list's i5 in its own spelling, the AMD at the
 // list's price, a model the list lacks; another category the list must not touch.
 const CatalogueRows Before = {
-    {1,
-     {{"intel core  I5-12400 Kutulu ", 149.9}, {"AMD Ryzen 5 5600 İşlemci", 129.5}, {"Eski Model", 50}}},
+    {1, {{"intel core  I5-12400 Kutulu ", 149.9}, {"AMD Ryzen 5 5600 İşlemci", 129.5}, {"Eski Model", 50}}},
     {3, {{"Intel Core i9-14900K", 10}}},
 };
 
@@ -67,7 +66,8 @@ TEST_F(Guncelle, PricesChangeInPlaceNewModelsComeAndMissingOnesStay) {
         EXPECT_TRUE(trial.out.contains(u"islemci  intel core  I5-12400 Kutulu   149,9 → 159,9  +%6,7"))
             << trial.out.toStdString();
         EXPECT_TRUE(trial.out.contains(u"islemci  Intel Core i9-14900K  1299,5 (yeni, 7. satır)"));
-        EXPECT_TRUE(trial.out.contains(u"Değişen: 1, eklenen: 1, aynı kalan: 1, listede olmayan: 1, silinen: 0"));
+        EXPECT_TRUE(
+            trial.out.contains(u"Değişen: 1, eklenen: 1, aynı kalan: 1, listede olmayan: 1, silinen: 0"));
         EXPECT_TRUE(trial.out.contains(u"kataloğa hiçbir şey yazılmadı"));
         EXPECT_EQ(models("islemci").at(0).second, 149.9) << "a trial writes nothing";
         EXPECT_EQ(models("islemci").size(), 3);
@@ -119,13 +119,22 @@ TEST_F(Guncelle, ABadListChangesNothing) {
         const char* message;
     };
     const QList<Case> cases = {
-        {"bad price", "Ürün;Fiyat\nEski Model;60\nYeni;1,2,3\n", {}, 1,
+        {"bad price",
+         "Ürün;Fiyat\nEski Model;60\nYeni;1,2,3\n",
+         {},
+         1,
          "3. satır, B sütunu (Fiyat): '1,2,3' tek anlamlı bir sayı değil"},
-        {"one model twice", "Ürün;Fiyat\neski model;60\nYeni;1\nEski  Model;70\n", {}, 1,
+        {"one model twice",
+         "Ürün;Fiyat\neski model;60\nYeni;1\nEski  Model;70\n",
+         {},
+         1,
          "2. ve 4. satırlar aynı modeli adlandırıyor"},
         {"unknown category", "Ürün;Fiyat\nA;1\n", {}, 2, "Bilinmeyen kategori: 'işlemciler'"},
         {"rate of zero", "Ürün;Fiyat\nA;1\n", {"--kur", "0"}, 2, "--kur için sıfırdan büyük bir sayı"},
-        {"category column for one category", "Ürün;Fiyat\nA;1\n", {"--kategori", "A"}, 2,
+        {"category column for one category",
+         "Ürün;Fiyat\nA;1\n",
+         {"--kategori", "A"},
+         2,
          "--kategori yalnız guncelle hepsi ile"},
         {"missing list", {}, {}, 1, "Dosya bulunamadı"},
     };
@@ -135,7 +144,8 @@ TEST_F(Guncelle, ABadListChangesNothing) {
         const QString list = file("liste.csv");
         QFile::remove(list);
         if (!c.csv.isEmpty()) writeFile(list, c.csv);
-        const QString category = c.code == 2 && QByteArray(c.name) == "unknown category" ? "işlemciler" : "islemci";
+        const QString category =
+            c.code == 2 && QByteArray(c.name) == "unknown category" ? "işlemciler" : "islemci";
         const Outcome o = tool(QStringList{"guncelle", category, list} + c.extra);
         EXPECT_EQ(o.code, c.code);
         EXPECT_TRUE(o.err.contains(QString::fromUtf8(c.message))) << o.err.toStdString();
@@ -190,15 +200,17 @@ TEST_F(Guncelle, ImportReadsTheSameFiles) {
         const Outcome o = tool({"import", "güç kaynağı", file(c.name)});
         EXPECT_EQ(o.code, 0) << o.err.toStdString();
     }
-    EXPECT_EQ(models("guc"), (QList<std::pair<QString, double>>{{"Güç Kaynağı 350W", 22.5}, {"Işıklı Kasa", 12.5}}));
+    EXPECT_EQ(models("guc"),
+              (QList<std::pair<QString, double>>{{"Güç Kaynağı 350W", 22.5}, {"Işıklı Kasa", 12.5}}));
 
     // A sheet: its number cells are prices as they are, its categories as the user writes them.
     testing_support::writeZip(
         file("liste.xlsx"),
-        testing_support::minimalXlsx("<row r=\"1\"><c t=\"inlineStr\"><is><t>KATEGORI</t></is></c><c t=\"inlineStr\">"
-                                     "<is><t>PARCA</t></is></c><c t=\"inlineStr\"><is><t>FIYAT</t></is></c></row>"
-                                     "<row r=\"2\"><c t=\"inlineStr\"><is><t>Ekran Kartı</t></is></c><c t=\"inlineStr\">"
-                                     "<is><t>GTX 1650</t></is></c><c><v>149.5</v></c></row>"));
+        testing_support::minimalXlsx(
+            "<row r=\"1\"><c t=\"inlineStr\"><is><t>KATEGORI</t></is></c><c t=\"inlineStr\">"
+            "<is><t>PARCA</t></is></c><c t=\"inlineStr\"><is><t>FIYAT</t></is></c></row>"
+            "<row r=\"2\"><c t=\"inlineStr\"><is><t>Ekran Kartı</t></is></c><c t=\"inlineStr\">"
+            "<is><t>GTX 1650</t></is></c><c><v>149.5</v></c></row>"));
     const Outcome o = tool({"import", "hepsi", file("liste.xlsx")});
     EXPECT_EQ(o.code, 0) << o.err.toStdString();
     EXPECT_EQ(models("ekran"), (QList<std::pair<QString, double>>{{"GTX 1650", 149.5}}));

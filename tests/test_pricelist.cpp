@@ -55,17 +55,28 @@ TEST(PriceTexts, TurkishAndEnglishWritingsAreReadAndAmbiguousOnesRefused) {
         double value;     // -1: refused
     };
     const Case cases[] = {
-        {"1.299,50", DecimalMark::Comma, 1299.5},     {"1299,5", DecimalMark::Comma, 1299.5},
-        {"1,299.50", DecimalMark::Point, 1299.5},     {"$1,299.50", DecimalMark::Point, 1299.5},
-        {"1.299,50 USD", DecimalMark::Comma, 1299.5}, {"₺1.299,50", DecimalMark::Comma, 1299.5},
-        {"1 299,50", DecimalMark::Comma, 1299.5},     {"1\u00A0299,50 TL", DecimalMark::Comma, 1299.5},
-        {"1.299", DecimalMark::Comma, 1299},          {"1.299", DecimalMark::Point, 1.299},
-        {"1,299", DecimalMark::Point, 1299},          {"12,5", DecimalMark::Point, 12.5},
-        {"1.234.567", DecimalMark::Comma, 1234567},   {" 80 ", DecimalMark::Comma, 80},
-        {"1.299", DecimalMark::Unknown, -1},          {"1.29.9", DecimalMark::Comma, -1},
-        {"12.5.2026", DecimalMark::Comma, -1},        {"abc", DecimalMark::Comma, -1},
-        {"-5", DecimalMark::Comma, -1},               {"1,2,3", DecimalMark::Comma, -1},
-        {"", DecimalMark::Comma, -1},                 {"USD", DecimalMark::Comma, -1},
+        {"1.299,50", DecimalMark::Comma, 1299.5},
+        {"1299,5", DecimalMark::Comma, 1299.5},
+        {"1,299.50", DecimalMark::Point, 1299.5},
+        {"$1,299.50", DecimalMark::Point, 1299.5},
+        {"1.299,50 USD", DecimalMark::Comma, 1299.5},
+        {"₺1.299,50", DecimalMark::Comma, 1299.5},
+        {"1 299,50", DecimalMark::Comma, 1299.5},
+        {"1\u00A0299,50 TL", DecimalMark::Comma, 1299.5},
+        {"1.299", DecimalMark::Comma, 1299},
+        {"1.299", DecimalMark::Point, 1.299},
+        {"1,299", DecimalMark::Point, 1299},
+        {"12,5", DecimalMark::Point, 12.5},
+        {"1.234.567", DecimalMark::Comma, 1234567},
+        {" 80 ", DecimalMark::Comma, 80},
+        {"1.299", DecimalMark::Unknown, -1},
+        {"1.29.9", DecimalMark::Comma, -1},
+        {"12.5.2026", DecimalMark::Comma, -1},
+        {"abc", DecimalMark::Comma, -1},
+        {"-5", DecimalMark::Comma, -1},
+        {"1,2,3", DecimalMark::Comma, -1},
+        {"", DecimalMark::Comma, -1},
+        {"USD", DecimalMark::Comma, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -73,23 +84,46 @@ TEST(PriceTexts, TurkishAndEnglishWritingsAreReadAndAmbiguousOnesRefused) {
         QString why;
         const bool read = priceFromText(QString::fromUtf8(c.text), c.mark, value, why);
         EXPECT_EQ(read, c.value >= 0) << why.toStdString();
-        if (c.value >= 0) EXPECT_DOUBLE_EQ(value, c.value);
-        else EXPECT_FALSE(why.isEmpty());
+        if (c.value >= 0)
+            EXPECT_DOUBLE_EQ(value, c.value);
+        else
+            EXPECT_FALSE(why.isEmpty());
     }
     // The list decides the separator by the prices that show it.
     EXPECT_EQ(decimalMarkOf(QStringList{"1.299", "12,5"}), DecimalMark::Comma);
     EXPECT_EQ(decimalMarkOf(QStringList{"1,299", "$12.50"}), DecimalMark::Point);
-    EXPECT_EQ(decimalMarkOf(QStringList{"1.299", "2.500"}), DecimalMark::Comma) << "Turkish when nothing shows";
+    EXPECT_EQ(decimalMarkOf(QStringList{"1.299", "2.500"}), DecimalMark::Comma)
+        << "Turkish when nothing shows";
     EXPECT_EQ(decimalMarkOf(QStringList{"12,5", "12.5"}), DecimalMark::Unknown);
 }
 
 TEST(CategoryTexts, AsTheUserWritesThem) {
     const std::pair<const char*, int> cases[] = {
-        {"islemci", 1},     {"işlemci", 1},     {"İşlemci", 1},     {"İŞLEMCİ", 1},     {"ISLEMCI", 1},
-        {"1", 1},           {" 19 ", 19},       {"güç", 19},        {"Güç Kaynağı", 19}, {"guc kaynagi", 19},
-        {"ekran kartı", 4}, {"Ekran Karti", 4}, {"ekran", 4},       {"Bellek - Ram", 3}, {"monitör", 7},
-        {"Harddisk", 6},    {"tv-radio kartı", 12}, {"yazıcı", 16}, {"Tarayıcı", 17},    {"cd-cdrw-dvdrw", 9},
-        {"0", 0},           {"20", 0},          {"bilgisayar", 0},  {"", 0},             {"işlemciler", 0},
+        {"islemci", 1},
+        {"işlemci", 1},
+        {"İşlemci", 1},
+        {"İŞLEMCİ", 1},
+        {"ISLEMCI", 1},
+        {"1", 1},
+        {" 19 ", 19},
+        {"güç", 19},
+        {"Güç Kaynağı", 19},
+        {"guc kaynagi", 19},
+        {"ekran kartı", 4},
+        {"Ekran Karti", 4},
+        {"ekran", 4},
+        {"Bellek - Ram", 3},
+        {"monitör", 7},
+        {"Harddisk", 6},
+        {"tv-radio kartı", 12},
+        {"yazıcı", 16},
+        {"Tarayıcı", 17},
+        {"cd-cdrw-dvdrw", 9},
+        {"0", 0},
+        {"20", 0},
+        {"bilgisayar", 0},
+        {"", 0},
+        {"işlemciler", 0},
     };
     for (const auto& [text, position] : cases)
         EXPECT_EQ(categoryFromText(QString::fromUtf8(text)), position) << text;
@@ -104,17 +138,21 @@ TEST_F(PriceLists, CsvInEveryEncodingAndSeparatorReadsTheSameRows) {
         QByteArray bytes;
         Encoding encoding;
     } cases[] = {
-        {"utf-8 ;", "Ürün Adı;Fiyat;Stok\n\"Işık; \"\"süper\"\" kasa\nsiyah\";1.299,50;3\nGüç Kaynağı 350W;22,5;\n",
+        {"utf-8 ;",
+         "Ürün Adı;Fiyat;Stok\n\"Işık; \"\"süper\"\" kasa\nsiyah\";1.299,50;3\nGüç Kaynağı 350W;22,5;\n",
          Encoding::Detect},
         {"utf-8 with a mark, CR LF, ,",
-         "\xEF\xBB\xBF\xC3\x9Cr\xC3\xBCn Ad\xC4\xB1,Fiyat,Stok\r\n\"I\xC5\x9F\xC4\xB1k; \"\"s\xC3\xBCper\"\" kasa\nsiyah\","
+         "\xEF\xBB\xBF\xC3\x9Cr\xC3\xBCn Ad\xC4\xB1,Fiyat,Stok\r\n\"I\xC5\x9F\xC4\xB1k; \"\"s\xC3\xBCper\"\" "
+         "kasa\nsiyah\","
          "\"1.299,50\",3\r\nG\xC3\xBC\xC3\xA7 Kayna\xC4\x9F\xC4\xB1 350W,\"22,5\",\r\n",
          Encoding::Detect},
-        {"windows-1254 tab", "\xDCr\xFCn Ad\xFD\tFiyat\tStok\n\"I\xFE\xFDk; \"\"s\xFCper\"\" kasa\nsiyah\"\t1.299,50\t3\n"
-                             "G\xFC\xE7 Kayna\xF0\xFD 350W\t22,5\t\n",
+        {"windows-1254 tab",
+         "\xDCr\xFCn Ad\xFD\tFiyat\tStok\n\"I\xFE\xFDk; \"\"s\xFCper\"\" kasa\nsiyah\"\t1.299,50\t3\n"
+         "G\xFC\xE7 Kayna\xF0\xFD 350W\t22,5\t\n",
          Encoding::Detect},
-        {"windows-1254 named", "\xDCr\xFCn Ad\xFD;Fiyat;Stok\n\"I\xFE\xFDk; \"\"s\xFCper\"\" kasa\nsiyah\";1.299,50;3\n"
-                               "G\xFC\xE7 Kayna\xF0\xFD 350W;22,5;\n",
+        {"windows-1254 named",
+         "\xDCr\xFCn Ad\xFD;Fiyat;Stok\n\"I\xFE\xFDk; \"\"s\xFCper\"\" kasa\nsiyah\";1.299,50;3\n"
+         "G\xFC\xE7 Kayna\xF0\xFD 350W;22,5;\n",
          Encoding::Windows1254},
     };
     for (const auto& c : cases) {
@@ -147,12 +185,15 @@ TEST_F(PriceLists, LibreOfficeFilesAndAnInlineStringGeneratorGiveTheSameList) {
     testing_support::writeZip(
         generated,
         testing_support::minimalXlsx(
-            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Örnek Dağıtım A.Ş. — Bayi Fiyat Listesi</t></is></c></row>"
+            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Örnek Dağıtım A.Ş. — Bayi Fiyat "
+            "Listesi</t></is></c></row>"
             "<row r=\"3\"><c t=\"inlineStr\"><is><t>Ürün Kodu</t></is></c><c t=\"s\"><v>0</v></c>"
-            "<c t=\"inlineStr\"><is><t>Stok</t></is></c><c t=\"str\"><f>\"Bayi \"&amp;\"Fiyatı\"</f><v>Bayi Fiyatı</v></c>"
+            "<c t=\"inlineStr\"><is><t>Stok</t></is></c><c t=\"str\"><f>\"Bayi \"&amp;\"Fiyatı\"</f><v>Bayi "
+            "Fiyatı</v></c>"
             "<c t=\"inlineStr\"><is><t>Satış Fiyatı</t></is></c></row>"
             "<row r=\"4\"><c r=\"B4\" t=\"inlineStr\"><is><t>İŞLEMCİLER</t></is></c></row>"
-            "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>CPU-1</t></is></c><c r=\"B5\" t=\"inlineStr\"><is>"
+            "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>CPU-1</t></is></c><c r=\"B5\" "
+            "t=\"inlineStr\"><is>"
             "<r><t>Intel Core </t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">i5-12400  Kutulu</t></r>"
             "<rPh><t>x</t></rPh></is></c><c r=\"D5\"><v>159.9</v></c></row>"
             "<row r=\"6\"><c r=\"B6\" t=\"inlineStr\"><is><t>AMD Ryzen 5 5600 İşlemci</t></is></c>"
@@ -184,8 +225,9 @@ TEST_F(PriceLists, LibreOfficeFilesAndAnInlineStringGeneratorGiveTheSameList) {
         ASSERT_EQ(table.rows.size(), 2);
         EXPECT_EQ(table.rows[1].cells[1].number, 149.9);
         other.sheet = QStringLiteral("Yok");
-        EXPECT_TRUE(refusal([&] { readTable(fixture(name), other); })
-                        .contains(u"'Yok' adlı sayfa yok; sayfalar: Fiyatlar, Eski Liste"));
+        EXPECT_TRUE(refusal([&] {
+                        readTable(fixture(name), other);
+                    }).contains(u"'Yok' adlı sayfa yok; sayfalar: Fiyatlar, Eski Liste"));
     }
 }
 
@@ -199,26 +241,63 @@ TEST_F(PriceLists, HeadersAndColumnsAreFoundOrNamedAndBadRowsAreNamed) {
         QString message;                          // in the choices, or the refusal
     };
     const QList<Case> cases = {
-        {"title rows, a stock column", "Fiyat Listesi 12.12.2026\n\nÜrün Adı;Stok;Fiyat\nA;3;1.299,50\nB;;12\n",
-         {}, 1, {{"A", 1299.5}, {"B", 12}}, "Başlık 3. satırda"},
+        {"title rows, a stock column",
+         "Fiyat Listesi 12.12.2026\n\nÜrün Adı;Stok;Fiyat\nA;3;1.299,50\nB;;12\n",
+         {},
+         1,
+         {{"A", 1299.5}, {"B", 12}},
+         "Başlık 3. satırda"},
         {"English", "Description,Price\nA,\"$1,299.50\"\n", {}, 1, {{"A", 1299.5}}, "ondalık ayırıcı nokta"},
-        {"by header text", "Kod;Tanım;Liste;Kampanya\nK1;A;10;8\n", {"tanım", "kampanya", {}}, 1, {{"A", 8}},
+        {"by header text",
+         "Kod;Tanım;Liste;Kampanya\nK1;A;10;8\n",
+         {"tanım", "kampanya", {}},
+         1,
+         {{"A", 8}},
          "fiyat: \"Kampanya\" (D)"},
-        {"by letter and number", "Kod;Ad;X;Y\nbaşlık yok\nK1;A;10;8\n", {"B", "3", {}}, 1, {{"A", 10}},
+        {"by letter and number",
+         "Kod;Ad;X;Y\nbaşlık yok\nK1;A;10;8\n",
+         {"B", "3", {}},
+         1,
+         {{"A", 10}},
          "Model: B sütunu, fiyat: C sütunu"},
-        {"categories", "Kategori;Model;USD\nişlemci;A;1\nGüç Kaynağı;A;2\nekran kartı;B;3\n", {}, 0,
-         {{"A", 1}, {"A", 2}, {"B", 3}}, "kategori: \"Kategori\" (A)"},
+        {"categories",
+         "Kategori;Model;USD\nişlemci;A;1\nGüç Kaynağı;A;2\nekran kartı;B;3\n",
+         {},
+         0,
+         {{"A", 1}, {"A", 2}, {"B", 3}},
+         "kategori: \"Kategori\" (A)"},
         {"no header", "A;1\nB;2\n", {}, 1, {}, "model sütununun başlığı bulunamadı"},
-        {"bad price", "Ürün;Fiyat\nA;1.299,50\nB;1,2,3\n", {}, 1, {},
+        {"bad price",
+         "Ürün;Fiyat\nA;1.299,50\nB;1,2,3\n",
+         {},
+         1,
+         {},
          "3. satır, B sütunu (Fiyat): '1,2,3' tek anlamlı bir sayı değil"},
-        {"mixed separators", "Ürün;Fiyat\nA;12,5\nB;12.5\nC;1.299\n", {}, 1, {},
+        {"mixed separators",
+         "Ürün;Fiyat\nA;12,5\nB;12.5\nC;1.299\n",
+         {},
+         1,
+         {},
          "4. satır, B sütunu (Fiyat): '1.299' tek anlamlı bir sayı değil"},
-        {"the same model twice", "Ürün;Fiyat\nIntel  i5;1\nB;2\nintel i5 ;3\n", {}, 1, {},
+        {"the same model twice",
+         "Ürün;Fiyat\nIntel  i5;1\nB;2\nintel i5 ;3\n",
+         {},
+         1,
+         {},
          "2. ve 4. satırlar aynı modeli adlandırıyor: 'intel i5'"},
-        {"unknown category", "Kategori;Ürün;Fiyat\nbilgisayar;A;1\n", {}, 0, {},
+        {"unknown category",
+         "Kategori;Ürün;Fiyat\nbilgisayar;A;1\n",
+         {},
+         0,
+         {},
          "2. satır, A sütunu (Kategori): 'bilgisayar' bilinmeyen bir kategori"},
         {"price without model", "Ürün;Fiyat\n;5\n", {}, 1, {}, "2. satır, A sütunu (Ürün): model boş"},
-        {"named column missing", "Ürün;Fiyat\nA;1\n", {"Ürün", "Bayi", {}}, 1, {}, "'Bayi' sütunu bulunamadı"},
+        {"named column missing",
+         "Ürün;Fiyat\nA;1\n",
+         {"Ürün", "Bayi", {}},
+         1,
+         {},
+         "'Bayi' sütunu bulunamadı"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,23 +347,26 @@ TEST_F(PriceLists, BadFilesAreRefusedWithATurkishMessage) {
     for (int r = 1; r <= 1'000'000; ++r)
         empty += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"/></row>";
     testing_support::writeZip(path(QStringLiteral("bos.xlsx")), testing_support::minimalXlsx(empty));
-    testing_support::writeZip(path(QStringLiteral("bos.ods")),
-                              {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                               {"content.xml",
-                                "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
-                                "<office:spreadsheet><table:table table:name=\"S\"><table:table-row "
-                                "table:number-rows-repeated=\"1000000\"><table:table-cell "
-                                "table:number-columns-repeated=\"16384\"/></table:table-row><table:table-row "
-                                "table:number-rows-repeated=\"1000000\"><table:table-cell office:value-type=\"float\" "
-                                "office:value=\"1\"/></table:table-row></table:table></office:spreadsheet>"
-                                "</office:body></office:document-content>"}});
+    testing_support::writeZip(
+        path(QStringLiteral("bos.ods")),
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml",
+          "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
+          "<office:spreadsheet><table:table table:name=\"S\"><table:table-row "
+          "table:number-rows-repeated=\"1000000\"><table:table-cell "
+          "table:number-columns-repeated=\"16384\"/></table:table-row><table:table-row "
+          "table:number-rows-repeated=\"1000000\"><table:table-cell office:value-type=\"float\" "
+          "office:value=\"1\"/></table:table-row></table:table></office:spreadsheet>"
+          "</office:body></office:document-content>"}});
     // Broken XML: the sheet cut off in the middle of a row.
-    testing_support::ZipParts broken = testing_support::minimalXlsx("<row r=\"1\"><c t=\"inlineStr\"><is><t>A</t>");
+    testing_support::ZipParts broken =
+        testing_support::minimalXlsx("<row r=\"1\"><c t=\"inlineStr\"><is><t>A</t>");
     broken.last().second.chop(30);
     testing_support::writeZip(path(QStringLiteral("kirik.xlsx")), broken);
     writeFile(path(QStringLiteral("zip-degil.xlsx")), "PARCA;FIYAT\nA;1\n");
-    writeFile(path(QStringLiteral("eski.xls")), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(500, '\0'));
+    writeFile(path(QStringLiteral("eski.xls")),
+              QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(500, '\0'));
     writeFile(path(QStringLiteral("resim.csv")), QByteArray("\x89PNG\r\n\x1A\n\0\0\0", 11));
     QFile huge(path(QStringLiteral("buyuk.csv")));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 30)); // sparse: no disk used

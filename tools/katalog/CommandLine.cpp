@@ -170,16 +170,19 @@ void checkUpdateOption(const QString& name, const QString& value) {
     double number = 0;
     pricelist::Encoding encoding;
     if (name == u"kur" && (!numberOption(value, number) || number <= 0))
-        throw UsageError(QStringLiteral("--kur için sıfırdan büyük bir sayı bekleniyordu (1 $ kaç TL, örneğin "
-                                        "32,5), '%1' verildi")
-                             .arg(value));
+        throw UsageError(
+            QStringLiteral("--kur için sıfırdan büyük bir sayı bekleniyordu (1 $ kaç TL, örneğin "
+                           "32,5), '%1' verildi")
+                .arg(value));
     if (name == u"kar" && (!numberOption(value, number) || number > 1000))
         throw UsageError(
-            QStringLiteral("--kar için 0 ile 1000 arasında bir yüzde bekleniyordu (örneğin 12), '%1' verildi").arg(value));
+            QStringLiteral("--kar için 0 ile 1000 arasında bir yüzde bekleniyordu (örneğin 12), '%1' verildi")
+                .arg(value));
     if (name == u"kodlama" && !pricelist::encodingFromText(value, encoding))
         throw UsageError(
             QStringLiteral("Bilinmeyen kodlama: '%1' (utf-8 ya da windows-1254 olabilir)").arg(value));
-    if (value.trimmed().isEmpty()) throw UsageError(QStringLiteral("--%1 için bir değer bekleniyordu").arg(name));
+    if (value.trimmed().isEmpty())
+        throw UsageError(QStringLiteral("--%1 için bir değer bekleniyordu").arg(name));
 }
 
 MdbTableMapping mappingOf(const QString& value) {
@@ -445,8 +448,10 @@ int runCommand(Arguments a, QTextStream& out) {
     for (const QString& option : a.updateOptions) {
         const bool importTakes = option == u"--sayfa" || option == u"--kodlama";
         if (!importTakes || a.command != u"import")
-            throw UsageError(importTakes ? QStringLiteral("%1 yalnız guncelle ve import komutlarıyla kullanılır").arg(option)
-                                         : QStringLiteral("%1 yalnız guncelle komutuyla kullanılır").arg(option));
+            throw UsageError(
+                importTakes
+                    ? QStringLiteral("%1 yalnız guncelle ve import komutlarıyla kullanılır").arg(option)
+                    : QStringLiteral("%1 yalnız guncelle komutuyla kullanılır").arg(option));
     }
     if (a.command == u"kopyala") return copyCommand(a, out);
     if (a.command == u"import-mdb") {

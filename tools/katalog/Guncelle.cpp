@@ -51,8 +51,10 @@ QString changeLine(const Change& c) {
 
 bool numberOption(const QString& text, double& value) {
     QString t = text.trimmed();
-    if (t.startsWith(u'%')) t.remove(0, 1);
-    else if (t.endsWith(u'%')) t.chop(1);
+    if (t.startsWith(u'%'))
+        t.remove(0, 1);
+    else if (t.endsWith(u'%'))
+        t.chop(1);
     QString why;
     return pricelist::priceFromText(t, pricelist::DecimalMark::Comma, value, why);
 }
@@ -69,7 +71,8 @@ void updateFromPriceList(const UpdateRequest& request, const QString& targetText
     for (const QString& choice : list.choices)
         out << choice << '\n';
     if (request.map.rate > 0)
-        out << QStringLiteral("Liste TL: fiyatlar 1 $ = %1 TL kuruyla dolara çevrildi\n").arg(priceToText(request.map.rate));
+        out << QStringLiteral("Liste TL: fiyatlar 1 $ = %1 TL kuruyla dolara çevrildi\n")
+                   .arg(priceToText(request.map.rate));
     if (request.map.margin != 0)
         out << QStringLiteral("Fiyatlara %%1 kâr eklendi\n").arg(priceToText(request.map.margin));
     if (list.pricelessRows > 0)

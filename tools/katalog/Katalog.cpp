@@ -2,10 +2,10 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Categories.h"
+#include "pricelist/PriceList.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
 #include "text/SafeFile.h"
-#include "pricelist/PriceList.h"
 #include "tools/katalog/DemoData.h"
 #include "tools/katalog/FileLocks.h"
 
@@ -324,7 +324,8 @@ ImportRow rowOf(const pricelist::Table& table, const pricelist::Row& row, int po
     if (position == 0) {
         rowPosition = categoryFromText(cells[0].text);
         if (rowPosition == 0)
-            throw Error(lineError(row.line, QStringLiteral("'%1' bilinmeyen bir kategori").arg(cells[0].text)));
+            throw Error(
+                lineError(row.line, QStringLiteral("'%1' bilinmeyen bir kategori").arg(cells[0].text)));
     }
     const pricelist::Cell& priceCell = cells[columns - 1];
     const QString& priceText = priceCell.text;
