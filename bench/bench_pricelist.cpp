@@ -2,7 +2,8 @@
 // as Excel writes them; 47,500 models of the catalogue, a third of them at a new price, and 2,500
 // new ones), and from a 5,000-row list beside it, so that memory can be seen to follow the list.
 // Each update runs in a fresh process on a fresh copy of the catalogue: reading the list, comparing
-// it with the catalogue, writing the changes, and the peak memory of the process.
+// it with the catalogue (keeping what the tool keeps: the rows to write), writing the changes, and
+// the peak memory of the process.
 //
 // Run: bench_pricelist [RUNS]   (medians are printed)
 #include "BenchSupport.h"
@@ -44,13 +45,15 @@ void writeList(const QString& path, int rows) {
         const QList<katalog::Model> models = katalog::demoModels(c.position, perCategory);
         for (int i = 0; i < perCategory + fresh; ++i) {
             const bool isNew = i >= perCategory;
-            const QString parca = isNew ? QStringLiteral("Yeni Model %1-%2").arg(c.position).arg(i) : models[i].parca;
+            const QString parca =
+                isNew ? QStringLiteral("Yeni Model %1-%2").arg(c.position).arg(i) : models[i].parca;
             const double price = isNew ? 10 + i : models[i].fiyat * (i % 3 == 0 ? 1.03 : 1.0);
             strings += "<si><t>" + escaped(parca) + "</t></si>";
             const QByteArray r = QByteArray::number(row++);
             sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"s\"><v>" + QByteArray::number(caption) +
                      "</v></c><c r=\"B" + r + "\" t=\"s\"><v>" + QByteArray::number(stringCount++) +
-                     "</v></c><c r=\"C" + r + "\"><v>" + QByteArray::number(price, 'g', 15) + "</v></c></row>";
+                     "</v></c><c r=\"C" + r + "\"><v>" + QByteArray::number(price, 'g', 15) +
+                     "</v></c></row>";
         }
     }
     testing_support::writeZip(path, testing_support::minimalXlsx(sheet, strings));
@@ -64,7 +67,8 @@ int child(const QString& database, const QString& list) {
     const double readSeconds = clock.nsecsElapsed() / 1e9;
     const Connection db = katalog::openCatalogue(database);
     const double openSeconds = clock.nsecsElapsed() / 1e9;
-    const pricelist::PriceUpdate update = pricelist::comparePriceList(db, read, 0, false);
+    const pricelist::PriceUpdate update =
+        pricelist::comparePriceList(db, read, 0, false, pricelist::Keep::Writes);
     const double compareSeconds = clock.nsecsElapsed() / 1e9;
     pricelist::applyPriceUpdate(db, update);
     const double total = clock.nsecsElapsed() / 1e9;
@@ -89,8 +93,9 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString original = dir.filePath(QStringLiteral("katalog.mdb"));
     katalog::createDemoCatalogue(original, true, 10000);
-    std::printf("catalogue 19 x 10000; %d runs each, medians; seconds: list read, open, compare, write, total\n",
-                runs);
+    std::printf(
+        "catalogue 19 x 10000; %d runs each, medians; seconds: list read, open, compare, write, total\n",
+        runs);
     for (const int rows : {50000, 5000}) {
         const QString list = dir.filePath(QStringLiteral("liste-%1.xlsx").arg(rows));
         writeList(list, rows);
@@ -112,9 +117,10 @@ int main(int argc, char** argv) {
                 columns[i].push_back(fields[i].toDouble());
             counts = QStringLiteral("%1 changed, %2 added").arg(fields[6], fields[7].trimmed());
         }
-        std::printf("%6d rows (%lld KiB .xlsx): %.3f %.3f %.3f %.3f  total %.3f s, peak %.0f MiB (%s)\n", rows,
-                    QFile(list).size() / 1024, median(columns[0]), median(columns[1]), median(columns[2]),
-                    median(columns[3]), median(columns[4]), median(columns[5]) / 1024, counts.toUtf8().constData());
+        std::printf("%6d rows (%lld KiB .xlsx): %.3f %.3f %.3f %.3f  total %.3f s, peak %.0f MiB (%s)\n",
+                    rows, QFile(list).size() / 1024, median(columns[0]), median(columns[1]),
+                    median(columns[2]), median(columns[3]), median(columns[4]), median(columns[5]) / 1024,
+                    counts.toUtf8().constData());
     }
     return 0;
 }

@@ -8,6 +8,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::readAndCheck(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), QStringLiteral("fuzz.csv"));
+    fuzz::readAndCheck(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)),
+                       QStringLiteral("fuzz.csv"));
     return 0;
 }

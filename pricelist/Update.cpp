@@ -54,8 +54,11 @@ double Change::percent() const {
 }
 
 int PriceUpdate::count(ChangeKind kind) const {
-    return int(
-        std::count_if(changes.begin(), changes.end(), [kind](const Change& c) { return c.kind == kind; }));
+    const int notKept = kind == ChangeKind::Unchanged ? unchangedNotKept
+                        : kind == ChangeKind::Missing ? missingNotKept
+                                                      : 0;
+    return notKept + int(std::count_if(changes.begin(), changes.end(),
+                                       [kind](const Change& c) { return c.kind == kind; }));
 }
 
 QList<Change> PriceUpdate::largestChanges(int most) const {
@@ -69,7 +72,8 @@ QList<Change> PriceUpdate::largestChanges(int most) const {
     return changed;
 }
 
-PriceUpdate comparePriceList(const Connection& db, const PriceList& list, int position, bool removeMissing) {
+PriceUpdate comparePriceList(const Connection& db, const PriceList& list, int position, bool removeMissing,
+                             Keep keep) {
     PriceUpdate update;
     update.positions = positionsOf(position);
     // The list's models by category and key; each catalogue row is looked up once.
@@ -95,7 +99,12 @@ PriceUpdate comparePriceList(const Connection& db, const PriceList& list, int po
                 change.kind = change.hasOldPrice() && change.oldPrice() == entry.fiyat ? ChangeKind::Unchanged
                                                                                        : ChangeKind::Changed;
             }
-            update.changes.append(std::move(change));
+            if (keep == Keep::Writes && change.kind == ChangeKind::Unchanged)
+                ++update.unchangedNotKept;
+            else if (keep == Keep::Writes && change.kind == ChangeKind::Missing)
+                ++update.missingNotKept;
+            else
+                update.changes.append(std::move(change));
         }
         for (int i = 0; i < list.entries.size(); ++i) {
             const ListEntry& entry = list.entries[i];

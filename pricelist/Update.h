@@ -28,9 +28,16 @@ struct Change {
     double percent() const;
 };
 
+// What a comparison keeps of the rows that need no writing (unchanged, and missing ones that stay):
+// every one, for a table that shows them all, or only their number, so that memory follows the
+// list rather than the catalogue.
+enum class Keep { Everything, Writes };
+
 struct PriceUpdate {
     QList<int> positions;  // the categories compared
     QList<Change> changes; // in category order, each category's rows as they are stored, added ones last
+    int unchangedNotKept = 0;
+    int missingNotKept = 0;
     int count(ChangeKind kind) const;
     // The changed models with the largest moves first.
     QList<Change> largestChanges(int most) const;
@@ -43,7 +50,8 @@ inline constexpr double LargeChange = 50.0;
 // matches a catalogue row of its category when the texts are equal ignoring letter case and blanks
 // at the ends and repeated blanks. With removeMissing the rows the list lacks are removed.
 // Throws DatabaseError.
-PriceUpdate comparePriceList(const Connection& db, const PriceList& list, int position, bool removeMissing);
+PriceUpdate comparePriceList(const Connection& db, const PriceList& list, int position, bool removeMissing,
+                             Keep keep = Keep::Everything);
 
 // Writes exactly the update in one transaction: new prices for the changed rows, the added models,
 // the removed rows gone. When a row it names is no longer as it was read, nothing is written and

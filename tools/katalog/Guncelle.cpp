@@ -65,8 +65,8 @@ void updateFromPriceList(const UpdateRequest& request, const QString& targetText
     const Connection db = openCatalogue(request.databasePath);
     for (const PartCategory& c : Categories)
         if (request.position == 0 || c.position == request.position) requireTable(db, c.position);
-    const pricelist::PriceUpdate update =
-        pricelist::comparePriceList(db, list, request.position, request.removeMissing);
+    const pricelist::PriceUpdate update = pricelist::comparePriceList(
+        db, list, request.position, request.removeMissing, pricelist::Keep::Writes);
 
     for (const QString& choice : list.choices)
         out << choice << '\n';
