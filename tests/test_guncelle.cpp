@@ -1,12 +1,17 @@
 // teklifo-katalog guncelle: a category (or all) brought up to a distributor's list, on the file and
 // (as test_guncelle_sunucu) on the server: prices changed in place with the catalogue's own texts,
 // new models added, missing ones kept or removed, a trial that writes nothing, one transaction.
+#include "app/Startup.h"
+#include "app/Unit1.h"
+#include "catalogue/Query.h"
 #include "pricelist/Update.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
 #include "support/Zip.h"
+#include "toolkit/Controls.h"
 #include "tools/katalog/Katalog.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -214,4 +219,24 @@ TEST_F(Guncelle, ImportReadsTheSameFiles) {
     const Outcome o = tool({"import", "hepsi", file("liste.xlsx")});
     EXPECT_EQ(o.code, 0) << o.err.toStdString();
     EXPECT_EQ(models("ekran"), (QList<std::pair<QString, double>>{{"GTX 1650", 149.5}}));
+}
+
+TEST(GuncelleWhileRunning, TheProgramSeesTheNewPricesAtPcHazirla) {
+    testing_support::TempWorkDir dir;
+    testing_support::makeCatalogue(dir.file(QStringLiteral("Data.mdb")), Before);
+    testing_support::RunningProgram program;
+    TForm1* form = Form1();
+    form->Button1->click(); // into the editor
+    ASSERT_TRUE(
+        form->Tablo(1)->locate(QStringLiteral("PARCA"), QStringLiteral("INTEL CORE  i5-12400 KUTULU ")));
+    EXPECT_DOUBLE_EQ(form->Tablo(1)->fieldValue(QStringLiteral("FIYAT")).toDouble(), 149.9);
+
+    // Without a file named, the tool works on the program's own catalogue, as the program finds it.
+    const Outcome o = runTool({"guncelle", "islemci", fixture("liste.xlsx")});
+    ASSERT_EQ(o.code, 0) << o.err.toStdString();
+    form->BitBtn1->click(); // "Pc Hazırla"
+    ASSERT_TRUE(
+        form->Tablo(1)->locate(QStringLiteral("PARCA"), QStringLiteral("INTEL CORE  i5-12400 KUTULU ")));
+    EXPECT_DOUBLE_EQ(form->Tablo(1)->fieldValue(QStringLiteral("FIYAT")).toDouble(), 159.9);
+    EXPECT_NE(form->ComboBox(1)->findText(QStringLiteral("Intel Core i9-14900K")), -1);
 }
