@@ -29,17 +29,17 @@ void paragraphText(QXmlStreamReader& xml, QString& text) {
     while (depth > 0 && !xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::Characters:
-            text += xml.text();
+            appendCellText(text, xml.text());
             break;
         case QXmlStreamReader::StartElement:
             ++depth;
             if (xml.name() == u"s") {
                 const qint64 count = std::min<qint64>(repeatOf(xml, QLatin1String("text:c")), 1000);
-                text += QString(qsizetype(count), u' ');
+                appendCellText(text, QString(qsizetype(count), u' '));
             } else if (xml.name() == u"tab") {
-                text += u'\t';
+                appendCellText(text, u"\t");
             } else if (xml.name() == u"line-break") {
-                text += u'\n';
+                appendCellText(text, u"\n");
             } else if (xml.name() == u"annotation") {
                 xml.skipCurrentElement();
                 --depth;
@@ -65,14 +65,14 @@ Cell readCell(QXmlStreamReader& xml) {
         cell.isNumber = ok;
     }
     const bool stringValue = a.hasAttribute(QLatin1String("office:string-value"));
-    if (stringValue) cell.text = a.value(QLatin1String("office:string-value")).toString();
+    if (stringValue) appendCellText(cell.text, a.value(QLatin1String("office:string-value")));
     bool firstParagraph = true;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::EndElement) break;
         if (token != QXmlStreamReader::StartElement) continue;
         if (xml.name() == u"p" && !stringValue) {
-            if (!firstParagraph) cell.text += u'\n';
+            if (!firstParagraph) appendCellText(cell.text, u"\n");
             firstParagraph = false;
             paragraphText(xml, cell.text);
         } else {

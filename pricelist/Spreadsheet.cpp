@@ -35,6 +35,33 @@ Table SheetBuilder::take(const QString& sheet, const QString& description) {
     return std::move(m_table);
 }
 
+void appendCellText(QString& text, QStringView piece) {
+    if (text.size() + piece.size() > CellTextLimit)
+        throw Error(
+            QStringLiteral("dosya bozuk: bir hücrede %1 karakterden uzun metin var").arg(CellTextLimit));
+    text += piece;
+}
+
+QString cellElementText(QXmlStreamReader& xml) {
+    QString text;
+    for (int depth = 1; depth > 0 && !xml.atEnd();) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+            appendCellText(text, xml.text());
+            break;
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 QString brokenXml(const QString& part, const QXmlStreamReader& xml) {
     return QStringLiteral("dosya bozuk: '%1' okunamadı (%2. satırında XML hatası)")
         .arg(part)

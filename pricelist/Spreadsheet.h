@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 class QXmlStreamReader;
 
@@ -29,6 +30,15 @@ private:
     Table m_table;
     qint64 m_cells = 0;
 };
+
+// A spreadsheet cell holds at most this many characters (Excel's own limit); a longer text is a
+// broken or hostile file, refused before it fills memory.
+inline constexpr qsizetype CellTextLimit = 32767;
+// Appends a piece of a cell's text; throws Error once the cell's text passes the limit.
+void appendCellText(QString& text, QStringView piece);
+// The text of the element the reader is on, its children's included, within the limit; the reader
+// ends on the element's end.
+QString cellElementText(QXmlStreamReader& xml);
 
 // The message for XML that could not be read, naming the part.
 QString brokenXml(const QString& part, const QXmlStreamReader& xml);

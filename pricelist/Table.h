@@ -31,7 +31,7 @@ struct Table {
 // What a list may be, so that a broken or hostile file ends in a message instead of filling memory.
 struct Limits {
     qint64 fileBytes = 200ll << 20;  // the file itself
-    qint64 entryBytes = 400ll << 20; // one part of a zipped sheet, unpacked
+    qint64 entryBytes = 256ll << 20; // one part of a zipped sheet, unpacked
     qint64 cells = 20'000'000;       // cells kept, blanks between them counted
     int rows = 1'048'576;            // the largest row number a spreadsheet can have
     int columns = 16'384;            // the largest column number a spreadsheet can have

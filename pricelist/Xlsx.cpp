@@ -11,6 +11,11 @@ namespace teklifo::pricelist {
 
 namespace {
 
+// Relationships and the workbook are read whole; they are a few kilobytes in any real file.
+qint64 smallPart(const Limits& limits) {
+    return std::min<qint64>(limits.entryBytes, 16 << 20);
+}
+
 struct Relationship {
     QString type;
     QString target;
@@ -39,7 +44,7 @@ QHash<QString, Relationship> relationships(const ZipArchive& zip, const QString&
     QHash<QString, Relationship> found;
     const QString rels = relsOf(part);
     if (!zip.contains(rels)) return found;
-    QXmlStreamReader xml(zip.read(rels, limits.entryBytes));
+    QXmlStreamReader xml(zip.read(rels, smallPart(limits)));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship") continue;
         const QXmlStreamAttributes a = xml.attributes();
@@ -70,7 +75,7 @@ QString runText(QXmlStreamReader& xml) {
             if (xml.name() == u"rPh")
                 ++phonetic;
             else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                appendCellText(text, cellElementText(xml));
         } else if (token == QXmlStreamReader::EndElement) {
             if (xml.name() == u"rPh")
                 --phonetic;
@@ -166,7 +171,7 @@ void readSheet(const ZipArchive& zip, const QString& part, const QStringList& st
                 const QXmlStreamReader::TokenType token = xml.readNext();
                 if (token == QXmlStreamReader::StartElement) {
                     if (xml.name() == u"v")
-                        value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                        value = cellElementText(xml);
                     else if (xml.name() == u"is")
                         inlineText = runText(xml);
                     else
@@ -202,7 +207,7 @@ Table readXlsx(const QByteArray& bytes, const QString& wanted, const Limits& lim
     QStringList names;
     QString sheetPart;
     QString sheetName;
-    QXmlStreamReader xml(zip.read(workbook, limits.entryBytes));
+    QXmlStreamReader xml(zip.read(workbook, smallPart(limits)));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"sheet") continue;
         const QString name = xml.attributes().value(QLatin1String("name")).toString();

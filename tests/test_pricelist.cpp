@@ -364,6 +364,9 @@ TEST_F(PriceLists, BadFilesAreRefusedWithATurkishMessage) {
         testing_support::minimalXlsx("<row r=\"1\"><c t=\"inlineStr\"><is><t>A</t>");
     broken.last().second.chop(30);
     testing_support::writeZip(path(QStringLiteral("kirik.xlsx")), broken);
+    testing_support::writeZip(path(QStringLiteral("uzun.xlsx")),
+                              testing_support::minimalXlsx("<row r=\"1\"><c t=\"inlineStr\"><is><t>" +
+                                                           QByteArray(40000, 'x') + "</t></is></c></row>"));
     writeFile(path(QStringLiteral("zip-degil.xlsx")), "PARCA;FIYAT\nA;1\n");
     writeFile(path(QStringLiteral("eski.xls")),
               QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(500, '\0'));
@@ -377,6 +380,7 @@ TEST_F(PriceLists, BadFilesAreRefusedWithATurkishMessage) {
         {"bos.xlsx", "listede model sütununun başlığı bulunamadı"},
         {"bos.ods", "sayfa bir fiyat listesi için fazla büyük"},
         {"kirik.xlsx", "dosya bozuk: 'xl/worksheets/sheet1.xml' okunamadı"},
+        {"uzun.xlsx", "bir hücrede 32767 karakterden uzun metin var"},
         {"zip-degil.xlsx", "dosya bozuk: geçerli bir zip arşivi değil"},
         {"eski.xls", "eski Excel biçimi (.xls) okunmaz"},
         {"resim.csv", "metin (CSV) dosyası değil"},

@@ -44,7 +44,8 @@ QString usage() {
                "Kullanım: teklifo-katalog KOMUT [SEÇENEKLER]\n"
                "\n"
                "Teklifo'nun katalog veritabanını (Data.mdb) oluşturur, örnek modellerle doldurur,\n"
-               "modelleri CSV dosyasından alır ve CSV dosyasına yazar.\n"
+               "modelleri CSV dosyasından alır ve CSV dosyasına yazar, fiyatları dağıtıcıların\n"
+               "fiyat listelerinden günceller.\n"
                "\n"
                "Komutlar:\n"
                "  init [DOSYA] [--uzerine-yaz]\n"
@@ -340,8 +341,9 @@ int categoryArgument(const QString& text) {
         for (const PartCategory& c : Categories)
             tables << tableOf(c.position);
         throw UsageError(
-            QStringLiteral("Bilinmeyen kategori: '%1'. Kategori bir tablo adıdır (%2), 1-19 arası "
-                           "bir sıra numarasıdır ya da bütün kategoriler için hepsi")
+            QStringLiteral("Bilinmeyen kategori: '%1'. Kategori bir tablo adıdır (%2), programda görünen "
+                           "adıdır (İşlemci, Güç Kaynağı...), 1-19 arası bir sıra numarasıdır ya da bütün "
+                           "kategoriler için hepsi")
                 .arg(text, tables.join(QStringLiteral(", "))));
     }
     return position;
@@ -467,7 +469,7 @@ int runCommand(Arguments a, QTextStream& out) {
     if (a.mdbOptions)
         throw UsageError(
             QStringLiteral("--tablo, --parca, --fiyat ve --kodsayfasi yalnız import-mdb komutuyla "
-                           "kullanılır"));
+                           "kullanılır (--parca ve --fiyat guncelle ile de)"));
     if (a.command == u"init" || a.command == u"demo") {
         const bool isDemo = a.command == u"demo";
         if (a.count && !isDemo) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
