@@ -29,6 +29,19 @@ QString sizeText(qint64 bytes) {
         .formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
+// A picture or a program rather than text: control characters are rare in text (a stray NUL in a
+// model is named by its line later), common in anything else.
+bool looksBinary(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) return false;
+    const qsizetype head = std::min<qsizetype>(bytes.size(), 4096);
+    qsizetype controls = 0;
+    for (qsizetype i = 0; i < head; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') ++controls;
+    }
+    return controls * 10 > head;
+}
+
 bool isZip(const QByteArray& bytes) {
     return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06");
 }
@@ -53,7 +66,7 @@ Table readTableBytes(const QByteArray& bytes, const QString& name, const ReadOpt
                     .arg(suffix));
         if (!options.sheet.isEmpty())
             throw Error(QStringLiteral("--sayfa yalnız .xlsx ve .ods dosyaları içindir"));
-        if (bytes.contains('\0') && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"))
+        if (looksBinary(bytes))
             throw Error(QStringLiteral("dosya bir metin (CSV) dosyası değil, bir hesap tablosu da değil"));
         return readCsv(bytes, options.encoding, options.limits);
     } catch (const FileError&) {
