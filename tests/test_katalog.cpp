@@ -331,7 +331,8 @@ TEST_F(Katalog, RefusalsNameTheProblemAndChangeNothing) {
          1, QStringLiteral("3. satır: 'bilgisayar' bilinmeyen bir kategori")},
         {"header of another form", {"import", "ram", "CSV", "DB"}, "KATEGORI;PARCA;FIYAT\nram;A;1\n",
          1, QStringLiteral("1. satır: başlık satırı 'PARCA;FIYAT' bekleniyordu")},
-        {"not UTF-8", {"import", "ram", "CSV", "DB"}, "PARCA;FIYAT\n\xDD\xFE;1\n",
+        // Told apart by its bytes such a file is Windows-1254; named UTF-8 it is refused.
+        {"not UTF-8", {"import", "ram", "CSV", "DB", "--kodlama", "utf-8"}, "PARCA;FIYAT\n\xDD\xFE;1\n",
          1, QStringLiteral("UTF-8 değil")},
         {"missing CSV", {"import", "ram", "CSV", "DB"}, {},
          1, QStringLiteral("CSV dosyası bulunamadı")},

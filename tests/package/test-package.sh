@@ -30,7 +30,7 @@ expect_line "$work/info" " Package: teklifo"
 expect_line "$work/info" " Architecture: $(dpkg --print-architecture)"
 # dpkg-shlibdeps found the libraries the programs link to.
 depends=$(sed -n 's/^ Depends: //p' "$work/info")
-for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libsqlcipher0; do
+for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libsqlcipher0 libzip4; do
     [[ ", $depends," == *", $library "* ]] || fail "Depends: $library yok ($depends)"
 done
 

@@ -4,6 +4,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/PgEngine.h"
 #include "text/Errors.h"
+#include "tools/katalog/Guncelle.h"
 #include "tools/katalog/JetImport.h"
 #include "tools/katalog/Katalog.h"
 #include "tools/katalog/Teklifler.h"
@@ -45,7 +46,8 @@ QString usage() {
                "Kullanım: teklifo-katalog KOMUT [SEÇENEKLER]\n"
                "\n"
                "Teklifo'nun katalog veritabanını (Data.mdb) oluşturur, örnek modellerle doldurur,\n"
-               "modelleri CSV dosyasından alır ve CSV dosyasına yazar.\n"
+               "modelleri CSV dosyasından alır ve CSV dosyasına yazar, fiyatları dağıtıcıların\n"
+               "fiyat listelerinden günceller.\n"
                "\n"
                "Komutlar:\n"
                "  init [DOSYA] [--uzerine-yaz]\n"
@@ -58,6 +60,18 @@ QString usage() {
                "  import KATEGORI|hepsi CSV [DOSYA]\n"
                "      CSV dosyasındaki modelleri kataloğa ekler. Tek işlemdir: hatalı bir satır\n"
                "      olursa satır numarası bildirilir ve hiçbir model eklenmez.\n"
+               "  guncelle KATEGORI|hepsi LISTE [DOSYA] [--dene] [--eksikleri-sil] [--kur KUR]\n"
+               "           [--kar YÜZDE] [--parca SUTUN] [--fiyat SUTUN] [--kategori SUTUN]\n"
+               "           [--sayfa AD] [--kodlama AD]\n"
+               "      Kataloğun fiyatlarını bir dağıtıcının fiyat listesine göre günceller. LISTE\n"
+               "      CSV (UTF-8 ya da Windows-1254; \";\", \",\" ya da sekmeyle ayrılmış), .xlsx\n"
+               "      ya da .ods dosyasıdır. Başlık satırı adlarından bulunur (\"Ürün Adı\",\n"
+               "      \"Model\", \"Fiyat\", \"Bayi Fiyatı\", \"USD\", hepsi için \"Kategori\"...).\n"
+               "      Katalogda olan model (büyük/küçük harf ve fazla boşluklar fark etmez)\n"
+               "      listenin fiyatını alır, olmayan eklenir; listede olmayan kalır (ya da\n"
+               "      --eksikleri-sil ile silinir). Sayılar, en büyük değişiklikler ve %50'den\n"
+               "      büyük değişiklikler yazılır. Tek işlemdir: hatalı bir satırda (satır,\n"
+               "      sütun ve değer bildirilir) hiçbir şey değişmez.\n"
                "  export KATEGORI|hepsi CSV [DOSYA]\n"
                "      Kataloğun modellerini CSV dosyasına yazar.\n"
                "  import-mdb ESKI.mdb [DOSYA] [--tablo KAYNAK=KATEGORI]... [--parca SUTUN]\n"
@@ -103,8 +117,20 @@ QString usage() {
                "  --tablo KAYNAK=KATEGORI\n"
                "                  eski dosyanın KAYNAK tablosu KATEGORI'ye alınır (birden çok kez\n"
                "                  verilebilir; yalnız verilen tablolar alınır)\n"
-               "  --parca SUTUN   model metninin sütunu (import-mdb; PARCA yerine)\n"
-               "  --fiyat SUTUN   fiyatın sütunu (import-mdb; FIYAT yerine)\n"
+               "  --parca SUTUN   model metninin sütunu (import-mdb; PARCA yerine; guncelle:\n"
+               "                  başlık metni, harf (B) ya da numara (2))\n"
+               "  --fiyat SUTUN   fiyatın sütunu (import-mdb; FIYAT yerine; guncelle: parca gibi)\n"
+               "  --kategori SUTUN\n"
+               "                  guncelle hepsi için kategorinin sütunu\n"
+               "  --dene          guncelle: hiçbir şey yazmaz, nelerin değişeceğini gösterir\n"
+               "  --eksikleri-sil guncelle: kategoride olup listede olmayan modelleri siler\n"
+               "  --kur KUR       guncelle: liste TL'dir, fiyatlar 1 $ = KUR TL ile dolara çevrilir\n"
+               "  --kar YÜZDE     guncelle: fiyatlara yüzde YÜZDE kâr eklenir (alış fiyatı listesi);\n"
+               "                  --kur ya da --kar ile fiyatlar kuruşa yuvarlanır\n"
+               "  --sayfa AD      guncelle, import: .xlsx ya da .ods dosyasının okunacak sayfası\n"
+               "                  (verilmezse ilk sayfa)\n"
+               "  --kodlama AD    guncelle, import: CSV dosyasının kodlaması, utf-8 ya da\n"
+               "                  windows-1254 (verilmezse dosyanın baytlarından anlaşılır)\n"
                "  --kodsayfasi AD Jet 3 dosyasındaki metinlerin kod sayfası (varsayılan\n"
                "                  windows-1254; örneğin windows-1252, ISO-8859-9, cp857)\n"
                "  --help, -h      bu yardımı gösterir\n"
@@ -117,15 +143,18 @@ QString usage() {
                "listesinde (ps) görür. Sunucunun parolası ~/.pgpass dosyasına yazılır (satır başına\n"
                "sunucu:port:veritabanı:kullanıcı:parola, dosya hakları 0600). Komut satırında\n"
                "verilen bir parola süreç bilgisinden hemen silinir ve bir uyarı yazılır.\n"
-               "KATEGORI tablo adıdır ya da 1-19 arası sıra numarası:\n"
+               "KATEGORI tablo adıdır, 1-19 arası sıra numarasıdır ya da programda görünen adıdır\n"
+               "(Türkçe harfli ya da harfsiz, büyük ya da küçük harfle: \"işlemci\", \"islemci\",\n"
+               "\"Güç Kaynağı\", \"ekran kartı\"):\n"
                "%1\n"
                "hepsi bütün kategoriler demektir.\n"
                "\n"
-               "CSV dosyası UTF-8'dir, ilk satırı başlıktır, alanlar \";\" ile ayrılır:\n"
+               "import'un CSV dosyası (ya da .xlsx, .ods dosyası) ilk satırında başlığı taşır:\n"
                "  tek kategori için PARCA;FIYAT, hepsi için KATEGORI;PARCA;FIYAT\n"
-               "  (KATEGORI tablo adıdır). Fiyat ABD doları cinsindendir; ondalık ayırıcı \",\"\n"
+               "  (KATEGORI kategorinin adıdır). Fiyat ABD doları cinsindendir; ondalık ayırıcı \",\"\n"
                "  ya da \".\" olabilir, binlik ayırıcı olmaz. \";\", tırnak ya da satır sonu içeren\n"
-               "  alanlar çift tırnak içine alınır, içteki tırnak iki kez yazılır.\n")
+               "  alanlar çift tırnak içine alınır, içteki tırnak iki kez yazılır. export UTF-8\n"
+               "  ve \";\" ile yazar.\n")
         .arg(categories);
 }
 
@@ -150,6 +179,8 @@ struct Arguments {
     ArchiveFilter filter;
     QString csv;
     bool listOptions = false;
+    UpdateRequest update;
+    QStringList updateOptions; // those given, as written
 };
 
 // The options of teklifler, each with a value.
@@ -174,6 +205,30 @@ void checkListOption(const QString& name, const QString& value) {
 // The options of import-mdb, each with a value.
 const QStringList MdbOptions = {QStringLiteral("tablo"), QStringLiteral("parca"), QStringLiteral("fiyat"),
                                 QStringLiteral("kodsayfasi")};
+
+// The options of guncelle (import takes --sayfa and --kodlama too), those with a value first.
+const QStringList UpdateValueOptions = {QStringLiteral("kur"), QStringLiteral("kar"), QStringLiteral("sayfa"),
+                                        QStringLiteral("kodlama"), QStringLiteral("kategori")};
+const QStringList UpdateFlags = {QStringLiteral("dene"), QStringLiteral("eksikleri-sil")};
+
+void checkUpdateOption(const QString& name, const QString& value) {
+    double number = 0;
+    pricelist::Encoding encoding;
+    if (name == u"kur" && (!numberOption(value, number) || number <= 0))
+        throw UsageError(
+            QStringLiteral("--kur için sıfırdan büyük bir sayı bekleniyordu (1 $ kaç TL, örneğin "
+                           "32,5), '%1' verildi")
+                .arg(value));
+    if (name == u"kar" && (!numberOption(value, number) || number > 1000))
+        throw UsageError(
+            QStringLiteral("--kar için 0 ile 1000 arasında bir yüzde bekleniyordu (örneğin 12), '%1' verildi")
+                .arg(value));
+    if (name == u"kodlama" && !pricelist::encodingFromText(value, encoding))
+        throw UsageError(
+            QStringLiteral("Bilinmeyen kodlama: '%1' (utf-8 ya da windows-1254 olabilir)").arg(value));
+    if (value.trimmed().isEmpty())
+        throw UsageError(QStringLiteral("--%1 için bir değer bekleniyordu").arg(name));
+}
 
 MdbTableMapping mappingOf(const QString& value) {
     const qsizetype at = value.lastIndexOf(u'=');
@@ -240,6 +295,16 @@ void checkOptions(const QStringList& args) {
                         QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
                 checkListOption(name, args[i]);
             }
+        } else if (arg.startsWith(u"--") && UpdateValueOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
+            const QString name = arg.mid(2).section(u'=', 0, 0);
+            if (arg.contains(u'=')) {
+                checkUpdateOption(name, arg.section(u'=', 1));
+            } else {
+                if (++i >= args.size())
+                    throw UsageError(
+                        QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
+                checkUpdateOption(name, args[i]);
+            }
         } else if (arg.startsWith(u"--") && MdbOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
             const QString name = arg.mid(2).section(u'=', 0, 0);
             if (arg.contains(u'=')) {
@@ -250,7 +315,7 @@ void checkOptions(const QStringList& args) {
                         QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
                 checkMdbOption(name, args[i]);
             }
-        } else if (arg != u"--uzerine-yaz" &&
+        } else if (arg != u"--uzerine-yaz" && !UpdateFlags.contains(arg.mid(2)) &&
                    (arg.startsWith(u"--") || (arg.startsWith(u'-') && arg.size() > 1))) {
             throw UsageError(QStringLiteral("Bilinmeyen seçenek: %1").arg(arg));
         }
@@ -276,6 +341,12 @@ Arguments parse(const QStringList& args) {
     for (const QString& name : ListOptions)
         list.append(QCommandLineOption(name, QString(), QStringLiteral("DEĞER")));
     parser.addOptions(list);
+    QList<QCommandLineOption> update;
+    for (const QString& name : UpdateValueOptions)
+        update.append(QCommandLineOption(name, QString(), QStringLiteral("DEĞER")));
+    for (const QString& name : UpdateFlags)
+        update.append(QCommandLineOption(name));
+    parser.addOptions(update);
     if (!parser.parse(QStringList{QStringLiteral("teklifo-katalog")} + args.mid(1)))
         throw UsageError(parser.errorText());
 
@@ -300,6 +371,17 @@ Arguments parse(const QStringList& args) {
     parsed.csv = parser.value(list[2]);
     for (const QCommandLineOption& option : list)
         parsed.listOptions = parsed.listOptions || parser.isSet(option);
+    for (const QCommandLineOption& option : update)
+        if (parser.isSet(option)) parsed.updateOptions << QStringLiteral("--") + option.names().first();
+    UpdateRequest& u = parsed.update;
+    if (parser.isSet(QStringLiteral("kur"))) numberOption(parser.value(QStringLiteral("kur")), u.map.rate);
+    if (parser.isSet(QStringLiteral("kar"))) numberOption(parser.value(QStringLiteral("kar")), u.map.margin);
+    u.read.sheet = parser.value(QStringLiteral("sayfa")).trimmed();
+    if (parser.isSet(QStringLiteral("kodlama")))
+        pricelist::encodingFromText(parser.value(QStringLiteral("kodlama")), u.read.encoding);
+    u.map.columns = {parsed.mdb.parca, parsed.mdb.fiyat, parser.value(QStringLiteral("kategori")).trimmed()};
+    u.dryRun = parser.isSet(QStringLiteral("dene"));
+    u.removeMissing = parser.isSet(QStringLiteral("eksikleri-sil"));
     return parsed;
 }
 
@@ -322,8 +404,9 @@ int categoryArgument(const QString& text) {
         for (const PartCategory& c : Categories)
             tables << tableOf(c.position);
         throw UsageError(
-            QStringLiteral("Bilinmeyen kategori: '%1'. Kategori bir tablo adıdır (%2), 1-19 arası "
-                           "bir sıra numarasıdır ya da bütün kategoriler için hepsi")
+            QStringLiteral("Bilinmeyen kategori: '%1'. Kategori bir tablo adıdır (%2), programda görünen "
+                           "adıdır (İşlemci, Güç Kaynağı...), 1-19 arası bir sıra numarasıdır ya da bütün "
+                           "kategoriler için hepsi")
                 .arg(text, tables.join(QStringLiteral(", "))));
     }
     return position;
@@ -359,7 +442,7 @@ QString serverOf(const Arguments& a, qsizetype fileIndex) {
 qsizetype fileIndexOf(const QString& command) {
     if (command == u"init" || command == u"demo" || command == u"teklifler") return 0;
     if (command == u"import-mdb") return 1;
-    if (command == u"import" || command == u"export") return 2;
+    if (command == u"import" || command == u"export" || command == u"guncelle") return 2;
     if (command == u"yedekle" || command == u"geri-yukle") return 1;
     return 1000;
 }
@@ -471,83 +554,107 @@ int quotationsCommand(const Arguments& a, QTextStream& out) {
         writeQuotationsCsv(kept, a.csv);
         out << QStringLiteral("%1 teklif yazıldı: %2\n").arg(kept.size()).arg(shown(a.csv));
     }
-    return Done;
-}
-
-int runCommand(Arguments a, QTextStream& out) {
-    a.server = serverOf(a, fileIndexOf(a.command));
-    useServer(a.server);
-    if (a.command == u"teklifler") return quotationsCommand(a, out);
-    if (a.listOptions)
-        throw UsageError(QStringLiteral("--yil, --ara ve --csv yalnız teklifler komutuyla kullanılır"));
-    if (a.command == u"kopyala") return copyCommand(a, out);
-    if (a.command == u"yedekle") return backupCommand(a, out);
-    if (a.command == u"geri-yukle") return restoreCommand(a, out);
-    if (a.command == u"import-mdb") {
+    int updateCommand(Arguments a, QTextStream & out) {
         refuseOptions(a);
-        expectPositional(
-            a, 1, 2,
-            QStringLiteral("import-mdb ESKI.mdb [DOSYA] [--tablo KAYNAK=KATEGORI]... [--parca SUTUN] "
-                           "[--fiyat SUTUN] [--kodsayfasi AD]"));
-        const QString path = targetOf(a, 1);
-        reportMdb(importMdb(path, a.positional[0], a.mdb), a.positional[0], targetText(a, path), out);
+        if (!a.mdb.tables.isEmpty() || !a.mdb.codePage.isEmpty())
+            throw UsageError(
+                QStringLiteral("--tablo ve --kodsayfasi yalnız import-mdb komutuyla kullanılır"));
+        expectPositional(a, 2, 3, QStringLiteral("guncelle KATEGORI|hepsi LISTE [DOSYA] [SEÇENEKLER]"));
+        a.update.position = categoryArgument(a.positional[0]);
+        a.update.map.position = a.update.position;
+        if (a.update.position != 0 && !a.update.map.columns.kategori.isEmpty())
+            throw UsageError(QStringLiteral("--kategori yalnız guncelle hepsi ile kullanılır"));
+        a.update.listPath = a.positional[1];
+        a.update.databasePath = targetOf(a, 2);
+        updateFromPriceList(a.update, targetText(a, a.update.databasePath), out);
         return Done;
     }
-    if (a.mdbOptions)
-        throw UsageError(
-            QStringLiteral("--tablo, --parca, --fiyat ve --kodsayfasi yalnız import-mdb komutuyla "
-                           "kullanılır"));
-    if (a.command == u"init" || a.command == u"demo") {
-        const bool isDemo = a.command == u"demo";
-        if (a.count && !isDemo) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
-        expectPositional(a, 0, 1,
-                         isDemo ? QStringLiteral("demo [DOSYA] [--adet N] [--uzerine-yaz]")
-                                : QStringLiteral("init [DOSYA] [--uzerine-yaz]"));
-        const QString path = targetOf(a, 0);
-        if (!isDemo && !a.overwrite && addsArchive(a, path)) {
-            out << QStringLiteral("Katalog zaten vardı; teklif arşivinin tabloları eklendi: %1\n")
-                       .arg(targetText(a, path));
+
+    int runCommand(Arguments a, QTextStream & out) {
+        a.server = serverOf(a, fileIndexOf(a.command));
+        useServer(a.server);
+        if (a.command == u"teklifler") return quotationsCommand(a, out);
+        if (a.listOptions)
+            throw UsageError(QStringLiteral("--yil, --ara ve --csv yalnız teklifler komutuyla kullanılır"));
+        if (a.command == u"guncelle") return updateCommand(a, out);
+        for (const QString& option : a.updateOptions) {
+            const bool importTakes = option == u"--sayfa" || option == u"--kodlama";
+            if (!importTakes || a.command != u"import")
+                throw UsageError(
+                    importTakes
+                        ? QStringLiteral("%1 yalnız guncelle ve import komutlarıyla kullanılır").arg(option)
+                        : QStringLiteral("%1 yalnız guncelle komutuyla kullanılır").arg(option));
+        }
+        if (a.command == u"kopyala") return copyCommand(a, out);
+        if (a.command == u"yedekle") return backupCommand(a, out);
+        if (a.command == u"geri-yukle") return restoreCommand(a, out);
+        if (a.command == u"import-mdb") {
+            refuseOptions(a);
+            expectPositional(
+                a, 1, 2,
+                QStringLiteral("import-mdb ESKI.mdb [DOSYA] [--tablo KAYNAK=KATEGORI]... [--parca SUTUN] "
+                               "[--fiyat SUTUN] [--kodsayfasi AD]"));
+            const QString path = targetOf(a, 1);
+            reportMdb(importMdb(path, a.positional[0], a.mdb), a.positional[0], targetText(a, path), out);
             return Done;
         }
-        if (a.server.isEmpty() && QFileInfo::exists(path) && !a.overwrite && !QFileInfo(path).isDir())
-            throw FileError(QStringLiteral("Dosya zaten var: %1. Yerine yenisini yazmak için --uzerine-yaz "
-                                           "seçeneğini verin")
-                                .arg(shown(path)));
-        if (isDemo) {
-            createDemoCatalogue(path, a.overwrite, a.count.value_or(0));
-            out << QStringLiteral("Örnek katalog oluşturuldu: %1 (19 kategori, %2)\n")
-                       .arg(targetText(a, path), a.count
-                                                     ? QStringLiteral("her birinde %1 model").arg(*a.count)
-                                                     : QStringLiteral("her birinde 20-40 model"));
-        } else {
-            createCatalogue(path, a.overwrite);
-            out << QStringLiteral("Boş katalog oluşturuldu: %1 (19 kategori tablosu)\n")
-                       .arg(targetText(a, path));
+        if (a.mdbOptions)
+            throw UsageError(
+                QStringLiteral("--tablo, --parca, --fiyat ve --kodsayfasi yalnız import-mdb komutuyla "
+                               "kullanılır (--parca ve --fiyat guncelle ile de)"));
+        if (a.command == u"init" || a.command == u"demo") {
+            const bool isDemo = a.command == u"demo";
+            if (a.count && !isDemo)
+                throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
+            expectPositional(a, 0, 1,
+                             isDemo ? QStringLiteral("demo [DOSYA] [--adet N] [--uzerine-yaz]")
+                                    : QStringLiteral("init [DOSYA] [--uzerine-yaz]"));
+            const QString path = targetOf(a, 0);
+            if (!isDemo && !a.overwrite && addsArchive(a, path)) {
+                out << QStringLiteral("Katalog zaten vardı; teklif arşivinin tabloları eklendi: %1\n")
+                           .arg(targetText(a, path));
+                return Done;
+            }
+            if (a.server.isEmpty() && QFileInfo::exists(path) && !a.overwrite && !QFileInfo(path).isDir())
+                throw FileError(
+                    QStringLiteral("Dosya zaten var: %1. Yerine yenisini yazmak için --uzerine-yaz "
+                                   "seçeneğini verin")
+                        .arg(shown(path)));
+            if (isDemo) {
+                createDemoCatalogue(path, a.overwrite, a.count.value_or(0));
+                out << QStringLiteral("Örnek katalog oluşturuldu: %1 (19 kategori, %2)\n")
+                           .arg(targetText(a, path),
+                                a.count ? QStringLiteral("her birinde %1 model").arg(*a.count)
+                                        : QStringLiteral("her birinde 20-40 model"));
+            } else {
+                createCatalogue(path, a.overwrite);
+                out << QStringLiteral("Boş katalog oluşturuldu: %1 (19 kategori tablosu)\n")
+                           .arg(targetText(a, path));
+            }
+            return Done;
         }
-        return Done;
-    }
-    if (a.command == u"import" || a.command == u"export") {
-        const bool isImport = a.command == u"import";
-        refuseOptions(a);
-        expectPositional(a, 2, 3, a.command + QStringLiteral(" KATEGORI|hepsi CSV [DOSYA]"));
-        const int position = categoryArgument(a.positional[0]);
-        const QString csv = a.positional[1];
-        const QString path = targetOf(a, 2);
-        if (isImport) {
-            const int count = importCsv(path, position, csv);
-            out << QStringLiteral("%1 model eklendi (%2): %3\n")
-                       .arg(count)
-                       .arg(scopeText(position), targetText(a, path));
-        } else {
-            const int count = exportCsv(path, position, csv);
-            out << QStringLiteral("%1 model yazıldı (%2): %3\n")
-                       .arg(count)
-                       .arg(scopeText(position), shown(csv));
+        if (a.command == u"import" || a.command == u"export") {
+            const bool isImport = a.command == u"import";
+            refuseOptions(a);
+            expectPositional(a, 2, 3, a.command + QStringLiteral(" KATEGORI|hepsi CSV [DOSYA]"));
+            const int position = categoryArgument(a.positional[0]);
+            const QString csv = a.positional[1];
+            const QString path = targetOf(a, 2);
+            if (isImport) {
+                const int count = importCsv(path, position, csv, a.update.read);
+                out << QStringLiteral("%1 model eklendi (%2): %3\n")
+                           .arg(count)
+                           .arg(scopeText(position), targetText(a, path));
+            } else {
+                const int count = exportCsv(path, position, csv);
+                out << QStringLiteral("%1 model yazıldı (%2): %3\n")
+                           .arg(count)
+                           .arg(scopeText(position), shown(csv));
+            }
+            return Done;
         }
-        return Done;
+        throw UsageError(QStringLiteral("Bilinmeyen komut: '%1'").arg(a.command));
     }
-    throw UsageError(QStringLiteral("Bilinmeyen komut: '%1'").arg(a.command));
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Categories.h"
 #include "catalogue/FileLocks.h"
+#include "pricelist/PriceList.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
 #include "text/SafeFile.h"
@@ -331,21 +332,24 @@ QStringList headerOf(int position) {
     return {QStringLiteral("KATEGORI"), QStringLiteral("PARCA"), QStringLiteral("FIYAT")};
 }
 
-// The first record must name the columns of the form asked for: a file of the other form is
+// The first row must name the columns of the form asked for: a file of the other form is
 // refused before any of its lines is taken for models.
-void readHeader(CsvReader& reader, int position) {
+void checkHeader(const pricelist::Table& table, int position) {
     const QStringList header = headerOf(position);
     const QString headerText = header.join(u';');
-    CsvRecord first;
-    if (!reader.next(first))
+    if (table.rows.isEmpty())
         throw Error(
             lineError(1, QStringLiteral("başlık satırı '%1' bekleniyordu, dosya boş").arg(headerText)));
-    bool matches = first.fields.size() == header.size();
+    const pricelist::Row& first = table.rows.first();
+    QStringList fields;
+    for (const pricelist::Cell& cell : first.cells)
+        fields << cell.text;
+    bool matches = fields.size() == header.size();
     for (int i = 0; matches && i < header.size(); ++i)
-        matches = first.fields[i].trimmed().compare(header[i], Qt::CaseInsensitive) == 0;
+        matches = fields[i].trimmed().compare(header[i], Qt::CaseInsensitive) == 0;
     if (!matches)
         throw Error(lineError(first.line, QStringLiteral("başlık satırı '%1' bekleniyordu, '%2' bulundu")
-                                              .arg(headerText, first.fields.join(u';'))));
+                                              .arg(headerText, fields.join(u';'))));
 }
 
 struct ImportRow {
@@ -353,30 +357,36 @@ struct ImportRow {
     Model model;
 };
 
-ImportRow rowOf(const CsvRecord& record, int position) {
+ImportRow rowOf(const pricelist::Table& table, const pricelist::Row& row, int position) {
     const qsizetype columns = position == 0 ? 3 : 2;
-    if (record.fields.size() != columns)
-        throw Error(lineError(record.line, QStringLiteral("%1 alan bekleniyordu (%2), %3 bulundu")
-                                               .arg(columns)
-                                               .arg(headerOf(position).join(u';'))
-                                               .arg(record.fields.size())));
+    QList<pricelist::Cell> cells = row.cells;
+    // A sheet keeps no empty cells at the end of a row; a CSV line says how many fields it has.
+    if (!table.sheet.isEmpty() && cells.size() < columns) cells.resize(columns);
+    if (cells.size() != columns)
+        throw Error(lineError(row.line, QStringLiteral("%1 alan bekleniyordu (%2), %3 bulundu")
+                                            .arg(columns)
+                                            .arg(headerOf(position).join(u';'))
+                                            .arg(cells.size())));
     int rowPosition = position;
     if (position == 0) {
-        rowPosition = categoryFromText(record.fields[0]);
+        rowPosition = categoryFromText(cells[0].text);
         if (rowPosition == 0)
             throw Error(
-                lineError(record.line, QStringLiteral("'%1' bilinmeyen bir kategori").arg(record.fields[0])));
+                lineError(row.line, QStringLiteral("'%1' bilinmeyen bir kategori").arg(cells[0].text)));
     }
-    const QString& priceText = record.fields[columns - 1];
-    if (priceText.trimmed().isEmpty()) throw Error(lineError(record.line, QStringLiteral("fiyat boş")));
-    double price = 0;
-    if (!priceFromText(priceText, price))
-        throw Error(lineError(record.line, QStringLiteral("'%1' geçerli bir fiyat değil").arg(priceText)));
+    const pricelist::Cell& priceCell = cells[columns - 1];
+    const QString& priceText = priceCell.text;
+    if (priceCell.isEmpty()) throw Error(lineError(row.line, QStringLiteral("fiyat boş")));
+    double price = priceCell.number;
+    if (!priceCell.isNumber && !priceFromText(priceText, price))
+        throw Error(lineError(row.line, QStringLiteral("'%1' geçerli bir fiyat değil").arg(priceText)));
+    if (price < 0)
+        throw Error(lineError(row.line, QStringLiteral("'%1' geçerli bir fiyat değil").arg(priceText)));
     if (!isPlainNumber(price))
         throw Error(
-            lineError(record.line, QStringLiteral("'%1' alınamaz: %2").arg(priceText, plainNumberRule())));
-    const QString& parca = record.fields[columns - 2];
-    if (parca.contains(QChar(0))) throw Error(lineError(record.line, nulInText()));
+            lineError(row.line, QStringLiteral("'%1' alınamaz: %2").arg(priceText, plainNumberRule())));
+    const QString& parca = cells[columns - 2].text;
+    if (parca.contains(QChar(0))) throw Error(lineError(row.line, nulInText()));
     return {rowPosition, {parca, price}};
 }
 
@@ -405,16 +415,6 @@ QList<Model> modelsOf(const Connection& db, int position) {
 
 QString tableOf(int position) {
     return QString::fromLatin1(category(position).table);
-}
-
-int categoryFromText(const QString& text) {
-    const QString t = text.trimmed();
-    bool isNumber = false;
-    const int number = t.toInt(&isNumber);
-    if (isNumber) return number >= 1 && number <= CategoryCount ? number : 0;
-    for (const PartCategory& c : Categories)
-        if (t.compare(QLatin1StringView(c.table), Qt::CaseInsensitive) == 0) return c.position;
-    return 0;
 }
 
 void createCatalogue(const QString& path, bool overwrite) {
@@ -468,21 +468,22 @@ QList<Model> demoModels(int position, int count) {
 
 namespace {
 
-int importCsvInto(const QString& databasePath, int position, const QString& csvPath) {
+int importCsvInto(const QString& databasePath, int position, const QString& csvPath,
+                  const pricelist::ReadOptions& read) {
+    if (!QFileInfo(csvPath).isFile())
+        throw FileError(QStringLiteral("CSV dosyası bulunamadı: %1").arg(shown(csvPath)));
     const Connection db = openCatalogue(databasePath);
     if (position != 0) requireTable(db, position);
-    const QString text = readCsvText(csvPath);
-    CsvReader reader(text);
-    readHeader(reader, position);
+    const pricelist::Table table = pricelist::readTable(csvPath, read);
+    checkHeader(table, position);
     takeAutomaticBackup(databasePath, BackupKind::BeforeImport);
 
     // Lines are checked as they are inserted; a bad one rolls the whole file back.
     Transaction transaction(db);
     std::array<std::unique_ptr<Statement>, CategoryCount> inserts;
-    CsvRecord record;
     int count = 0;
-    while (reader.next(record)) {
-        const ImportRow row = rowOf(record, position);
+    for (qsizetype r = 1; r < table.rows.size(); ++r) {
+        const ImportRow row = rowOf(table, table.rows[r], position);
         auto& insert = inserts[row.position - 1];
         if (!insert) {
             requireTable(db, row.position);
@@ -536,9 +537,10 @@ void rolledBackOrTold(const QString& path, const std::function<void()>& write) {
     }
 }
 
-int importCsv(const QString& databasePath, int position, const QString& csvPath) {
+int importCsv(const QString& databasePath, int position, const QString& csvPath,
+              const pricelist::ReadOptions& read) {
     int count = 0;
-    rolledBackOrTold(databasePath, [&] { count = importCsvInto(databasePath, position, csvPath); });
+    rolledBackOrTold(databasePath, [&] { count = importCsvInto(databasePath, position, csvPath, read); });
     return count;
 }
 

@@ -2,6 +2,8 @@
 
 #include "catalogue/Backup.h"
 #include "catalogue/Connection.h"
+#include "pricelist/CategoryText.h"
+#include "pricelist/PriceList.h"
 #include "tools/katalog/Csv.h"
 
 #include <QList>
@@ -46,8 +48,6 @@ QStringList takeAutomaticBackupsTaken();
 enum class CopyDirection { ToServer, ToFile };
 int copyCatalogue(const QString& path, CopyDirection direction, bool overwrite);
 
-// Category position (1 to 19) of a table name or of a position number; 0 when neither.
-int categoryFromText(const QString& text);
 // The catalogue table of a category position.
 QString tableOf(int position);
 
@@ -75,9 +75,12 @@ int defaultDemoCount(int position);
 QList<Model> demoModels(int position, int count);
 
 // Models of one category (position 1 to 19) or of all (position 0), in position order.
-// importCsv appends the whole file in one transaction, or nothing when any line is bad.
+// importCsv appends the whole file in one transaction, or nothing when any line is bad; it reads
+// what a price list may be (CSV in UTF-8 or Windows-1254 with any separator, .xlsx, .ods: the
+// first sheet), with the header PARCA;FIYAT or KATEGORI;PARCA;FIYAT.
 // Both return the number of models moved. Throw Error.
-int importCsv(const QString& databasePath, int position, const QString& csvPath);
+int importCsv(const QString& databasePath, int position, const QString& csvPath,
+              const pricelist::ReadOptions& read = {});
 // Runs a write of the catalogue at path; when it fails and leaves the file's journal behind
 // (played back by a new opening when the disk lets it), the error says so.
 void rolledBackOrTold(const QString& path, const std::function<void()>& write);

@@ -1,0 +1,22 @@
+// Price lists as .ods: the first byte chooses whether the rest is a whole file or the XML of
+// content.xml, packed here into a package, so that the XML reader meets every mutation.
+#include "PriceListFuzz.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::useProgramLocale();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input input(data, size);
+    const uint8_t mode = input.byte();
+    const QByteArray rest = input.rest();
+    if (mode % 2 == 0) {
+        fuzz::readAndCheck(rest, QStringLiteral("fuzz.ods"));
+        return 0;
+    }
+    const QByteArray package = fuzz::zipInMemory(
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", rest}});
+    fuzz::readAndCheck(package, QStringLiteral("fuzz.ods"));
+    return 0;
+}
