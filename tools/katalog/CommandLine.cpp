@@ -554,107 +554,107 @@ int quotationsCommand(const Arguments& a, QTextStream& out) {
         writeQuotationsCsv(kept, a.csv);
         out << QStringLiteral("%1 teklif yazıldı: %2\n").arg(kept.size()).arg(shown(a.csv));
     }
-    int updateCommand(Arguments a, QTextStream & out) {
-        refuseOptions(a);
-        if (!a.mdb.tables.isEmpty() || !a.mdb.codePage.isEmpty())
+    return Done;
+}
+
+int updateCommand(Arguments a, QTextStream& out) {
+    refuseOptions(a);
+    if (!a.mdb.tables.isEmpty() || !a.mdb.codePage.isEmpty())
+        throw UsageError(QStringLiteral("--tablo ve --kodsayfasi yalnız import-mdb komutuyla kullanılır"));
+    expectPositional(a, 2, 3, QStringLiteral("guncelle KATEGORI|hepsi LISTE [DOSYA] [SEÇENEKLER]"));
+    a.update.position = categoryArgument(a.positional[0]);
+    a.update.map.position = a.update.position;
+    if (a.update.position != 0 && !a.update.map.columns.kategori.isEmpty())
+        throw UsageError(QStringLiteral("--kategori yalnız guncelle hepsi ile kullanılır"));
+    a.update.listPath = a.positional[1];
+    a.update.databasePath = targetOf(a, 2);
+    updateFromPriceList(a.update, targetText(a, a.update.databasePath), out);
+    return Done;
+}
+
+int runCommand(Arguments a, QTextStream& out) {
+    a.server = serverOf(a, fileIndexOf(a.command));
+    useServer(a.server);
+    if (a.command == u"teklifler") return quotationsCommand(a, out);
+    if (a.listOptions)
+        throw UsageError(QStringLiteral("--yil, --ara ve --csv yalnız teklifler komutuyla kullanılır"));
+    if (a.command == u"guncelle") return updateCommand(a, out);
+    for (const QString& option : a.updateOptions) {
+        const bool importTakes = option == u"--sayfa" || option == u"--kodlama";
+        if (!importTakes || a.command != u"import")
             throw UsageError(
-                QStringLiteral("--tablo ve --kodsayfasi yalnız import-mdb komutuyla kullanılır"));
-        expectPositional(a, 2, 3, QStringLiteral("guncelle KATEGORI|hepsi LISTE [DOSYA] [SEÇENEKLER]"));
-        a.update.position = categoryArgument(a.positional[0]);
-        a.update.map.position = a.update.position;
-        if (a.update.position != 0 && !a.update.map.columns.kategori.isEmpty())
-            throw UsageError(QStringLiteral("--kategori yalnız guncelle hepsi ile kullanılır"));
-        a.update.listPath = a.positional[1];
-        a.update.databasePath = targetOf(a, 2);
-        updateFromPriceList(a.update, targetText(a, a.update.databasePath), out);
+                importTakes
+                    ? QStringLiteral("%1 yalnız guncelle ve import komutlarıyla kullanılır").arg(option)
+                    : QStringLiteral("%1 yalnız guncelle komutuyla kullanılır").arg(option));
+    }
+    if (a.command == u"kopyala") return copyCommand(a, out);
+    if (a.command == u"yedekle") return backupCommand(a, out);
+    if (a.command == u"geri-yukle") return restoreCommand(a, out);
+    if (a.command == u"import-mdb") {
+        refuseOptions(a);
+        expectPositional(
+            a, 1, 2,
+            QStringLiteral("import-mdb ESKI.mdb [DOSYA] [--tablo KAYNAK=KATEGORI]... [--parca SUTUN] "
+                           "[--fiyat SUTUN] [--kodsayfasi AD]"));
+        const QString path = targetOf(a, 1);
+        reportMdb(importMdb(path, a.positional[0], a.mdb), a.positional[0], targetText(a, path), out);
         return Done;
     }
-
-    int runCommand(Arguments a, QTextStream & out) {
-        a.server = serverOf(a, fileIndexOf(a.command));
-        useServer(a.server);
-        if (a.command == u"teklifler") return quotationsCommand(a, out);
-        if (a.listOptions)
-            throw UsageError(QStringLiteral("--yil, --ara ve --csv yalnız teklifler komutuyla kullanılır"));
-        if (a.command == u"guncelle") return updateCommand(a, out);
-        for (const QString& option : a.updateOptions) {
-            const bool importTakes = option == u"--sayfa" || option == u"--kodlama";
-            if (!importTakes || a.command != u"import")
-                throw UsageError(
-                    importTakes
-                        ? QStringLiteral("%1 yalnız guncelle ve import komutlarıyla kullanılır").arg(option)
-                        : QStringLiteral("%1 yalnız guncelle komutuyla kullanılır").arg(option));
-        }
-        if (a.command == u"kopyala") return copyCommand(a, out);
-        if (a.command == u"yedekle") return backupCommand(a, out);
-        if (a.command == u"geri-yukle") return restoreCommand(a, out);
-        if (a.command == u"import-mdb") {
-            refuseOptions(a);
-            expectPositional(
-                a, 1, 2,
-                QStringLiteral("import-mdb ESKI.mdb [DOSYA] [--tablo KAYNAK=KATEGORI]... [--parca SUTUN] "
-                               "[--fiyat SUTUN] [--kodsayfasi AD]"));
-            const QString path = targetOf(a, 1);
-            reportMdb(importMdb(path, a.positional[0], a.mdb), a.positional[0], targetText(a, path), out);
+    if (a.mdbOptions)
+        throw UsageError(
+            QStringLiteral("--tablo, --parca, --fiyat ve --kodsayfasi yalnız import-mdb komutuyla "
+                           "kullanılır (--parca ve --fiyat guncelle ile de)"));
+    if (a.command == u"init" || a.command == u"demo") {
+        const bool isDemo = a.command == u"demo";
+        if (a.count && !isDemo) throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
+        expectPositional(a, 0, 1,
+                         isDemo ? QStringLiteral("demo [DOSYA] [--adet N] [--uzerine-yaz]")
+                                : QStringLiteral("init [DOSYA] [--uzerine-yaz]"));
+        const QString path = targetOf(a, 0);
+        if (!isDemo && !a.overwrite && addsArchive(a, path)) {
+            out << QStringLiteral("Katalog zaten vardı; teklif arşivinin tabloları eklendi: %1\n")
+                       .arg(targetText(a, path));
             return Done;
         }
-        if (a.mdbOptions)
-            throw UsageError(
-                QStringLiteral("--tablo, --parca, --fiyat ve --kodsayfasi yalnız import-mdb komutuyla "
-                               "kullanılır (--parca ve --fiyat guncelle ile de)"));
-        if (a.command == u"init" || a.command == u"demo") {
-            const bool isDemo = a.command == u"demo";
-            if (a.count && !isDemo)
-                throw UsageError(QStringLiteral("--adet yalnız demo komutuyla kullanılır"));
-            expectPositional(a, 0, 1,
-                             isDemo ? QStringLiteral("demo [DOSYA] [--adet N] [--uzerine-yaz]")
-                                    : QStringLiteral("init [DOSYA] [--uzerine-yaz]"));
-            const QString path = targetOf(a, 0);
-            if (!isDemo && !a.overwrite && addsArchive(a, path)) {
-                out << QStringLiteral("Katalog zaten vardı; teklif arşivinin tabloları eklendi: %1\n")
-                           .arg(targetText(a, path));
-                return Done;
-            }
-            if (a.server.isEmpty() && QFileInfo::exists(path) && !a.overwrite && !QFileInfo(path).isDir())
-                throw FileError(
-                    QStringLiteral("Dosya zaten var: %1. Yerine yenisini yazmak için --uzerine-yaz "
-                                   "seçeneğini verin")
-                        .arg(shown(path)));
-            if (isDemo) {
-                createDemoCatalogue(path, a.overwrite, a.count.value_or(0));
-                out << QStringLiteral("Örnek katalog oluşturuldu: %1 (19 kategori, %2)\n")
-                           .arg(targetText(a, path),
-                                a.count ? QStringLiteral("her birinde %1 model").arg(*a.count)
-                                        : QStringLiteral("her birinde 20-40 model"));
-            } else {
-                createCatalogue(path, a.overwrite);
-                out << QStringLiteral("Boş katalog oluşturuldu: %1 (19 kategori tablosu)\n")
-                           .arg(targetText(a, path));
-            }
-            return Done;
+        if (a.server.isEmpty() && QFileInfo::exists(path) && !a.overwrite && !QFileInfo(path).isDir())
+            throw FileError(QStringLiteral("Dosya zaten var: %1. Yerine yenisini yazmak için --uzerine-yaz "
+                                           "seçeneğini verin")
+                                .arg(shown(path)));
+        if (isDemo) {
+            createDemoCatalogue(path, a.overwrite, a.count.value_or(0));
+            out << QStringLiteral("Örnek katalog oluşturuldu: %1 (19 kategori, %2)\n")
+                       .arg(targetText(a, path), a.count
+                                                     ? QStringLiteral("her birinde %1 model").arg(*a.count)
+                                                     : QStringLiteral("her birinde 20-40 model"));
+        } else {
+            createCatalogue(path, a.overwrite);
+            out << QStringLiteral("Boş katalog oluşturuldu: %1 (19 kategori tablosu)\n")
+                       .arg(targetText(a, path));
         }
-        if (a.command == u"import" || a.command == u"export") {
-            const bool isImport = a.command == u"import";
-            refuseOptions(a);
-            expectPositional(a, 2, 3, a.command + QStringLiteral(" KATEGORI|hepsi CSV [DOSYA]"));
-            const int position = categoryArgument(a.positional[0]);
-            const QString csv = a.positional[1];
-            const QString path = targetOf(a, 2);
-            if (isImport) {
-                const int count = importCsv(path, position, csv, a.update.read);
-                out << QStringLiteral("%1 model eklendi (%2): %3\n")
-                           .arg(count)
-                           .arg(scopeText(position), targetText(a, path));
-            } else {
-                const int count = exportCsv(path, position, csv);
-                out << QStringLiteral("%1 model yazıldı (%2): %3\n")
-                           .arg(count)
-                           .arg(scopeText(position), shown(csv));
-            }
-            return Done;
-        }
-        throw UsageError(QStringLiteral("Bilinmeyen komut: '%1'").arg(a.command));
+        return Done;
     }
+    if (a.command == u"import" || a.command == u"export") {
+        const bool isImport = a.command == u"import";
+        refuseOptions(a);
+        expectPositional(a, 2, 3, a.command + QStringLiteral(" KATEGORI|hepsi CSV [DOSYA]"));
+        const int position = categoryArgument(a.positional[0]);
+        const QString csv = a.positional[1];
+        const QString path = targetOf(a, 2);
+        if (isImport) {
+            const int count = importCsv(path, position, csv, a.update.read);
+            out << QStringLiteral("%1 model eklendi (%2): %3\n")
+                       .arg(count)
+                       .arg(scopeText(position), targetText(a, path));
+        } else {
+            const int count = exportCsv(path, position, csv);
+            out << QStringLiteral("%1 model yazıldı (%2): %3\n")
+                       .arg(count)
+                       .arg(scopeText(position), shown(csv));
+        }
+        return Done;
+    }
+    throw UsageError(QStringLiteral("Bilinmeyen komut: '%1'").arg(a.command));
+}
 
 } // namespace
 
