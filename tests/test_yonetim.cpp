@@ -32,7 +32,8 @@ namespace {
 
 Quotation sample(const QStringList& models, const QString& totalWithVat, const QString& converted) {
     Quotation q;
-    q.company = {"Deniz Bilgisayar", "Kışla Cad. 4 / İZMİR", "232 - 111 11 11", "Konak V.D.", "TR-0042", "Ayşe Kaya"};
+    q.company = {"Deniz Bilgisayar", "Kışla Cad. 4 / İZMİR", "232 - 111 11 11", "Konak V.D.", "TR-0042",
+                 "Ayşe Kaya"};
     for (int position = 1; position <= CategoryCount; ++position) {
         Quotation::Row& row = q.row(position);
         row.category = QStringLiteral("Kategori %1").arg(position);
@@ -86,10 +87,12 @@ void waitFor(Page* page) {
 
 class Yonetim : public ::testing::Test {
 protected:
-    void SetUp() override { makeCatalogue(work.file("Data.mdb"), {{1, {{"Intel Core i5", 100}, {"AMD Ryzen 5", 90}}}, {3, {{"Kingston 8 GB", 20}}}}); }
+    void SetUp() override {
+        makeCatalogue(work.file("Data.mdb"),
+                      {{1, {{"Intel Core i5", 100}, {"AMD Ryzen 5", 90}}}, {3, {{"Kingston 8 GB", 20}}}});
+    }
 
-    template <typename T>
-    T* find(const char* name) const {
+    template <typename T> T* find(const char* name) const {
         T* widget = window->findChild<T*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
@@ -118,7 +121,8 @@ TEST_F(Yonetim, QuotationsListedSearchedPreviewedAndSavedAsPdf) {
         Archive archive(db);
         archive.keep(sample({"Intel Core i5", "", "Kingston 8 GB"}, "413 $", "611.240.000  TL"),
                      QDateTime(QDate(2026, 3, 14), QTime(10, 22, 5)), "KASA-1");
-        archive.keep(sample({"AMD Ryzen 5"}, "118 $", "118 $"), QDateTime(QDate(2026, 3, 15), QTime(9, 0, 0)), "KASA-2");
+        archive.keep(sample({"AMD Ryzen 5"}, "118 $", "118 $"), QDateTime(QDate(2026, 3, 15), QTime(9, 0, 0)),
+                     "KASA-2");
     }
     showWindow();
     Page* page = open(MainWindow::Quotations);
@@ -275,7 +279,8 @@ TEST_F(Yonetim, RestoreRefusedWhileAnotherProgramUsesTheCatalogue) {
     writer.kill();
     ASSERT_EQ(boxes.seen().size(), 2) << "the question, then the refusal";
     EXPECT_EQ(boxes.seen()[1].title, "Hata");
-    EXPECT_TRUE(boxes.seen()[1].text.startsWith("Yedek geri yüklenemedi: ")) << boxes.seen()[1].text.toStdString();
+    EXPECT_TRUE(boxes.seen()[1].text.startsWith("Yedek geri yüklenemedi: "))
+        << boxes.seen()[1].text.toStdString();
     EXPECT_TRUE(boxes.seen()[1].text.contains("kullanılıyor")) << boxes.seen()[1].text.toStdString();
     EXPECT_EQ(table->model()->rowCount(), 1) << "no backup before a restore that did not happen";
     EXPECT_GE(readTable(work.file("Data.mdb"), "islemci").size(), 3) << "the other program's rows stay";

@@ -40,7 +40,8 @@ QList<BackupEntry> listBackups(const QString& folder) {
                     entry.kind = QString::fromUtf16(kind.shown);
                     entry.automatic = m.captured(1).startsWith(QLatin1String("otomatik"));
                 }
-            const QDateTime when = QDateTime::fromString(m.captured(2), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+            const QDateTime when =
+                QDateTime::fromString(m.captured(2), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
             if (when.isValid()) entry.time = when;
         }
         backups << entry;
@@ -92,8 +93,8 @@ QVariant BackupsModel::data(const QModelIndex& index, int role) const {
 
 QVariant BackupsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const QStringList titles = {QStringLiteral("Tarih"), QStringLiteral("Tür"), QStringLiteral("Boyut"),
-                                       QStringLiteral("Dosya")};
+    static const QStringList titles = {QStringLiteral("Tarih"), QStringLiteral("Tür"),
+                                       QStringLiteral("Boyut"), QStringLiteral("Dosya")};
     return titles.value(section);
 }
 

@@ -9,10 +9,10 @@ namespace teklifo::yonetim {
 
 // A backup file of the catalogue's backup folder, as the list shows it.
 struct BackupEntry {
-    QString file;     // full path
-    QString kind;     // "Sizin yedeğiniz", "Otomatik: günlük", …, "Başka bir yedek"
-    QDateTime time;   // from the name, else when the file was last written
-    qint64 size = 0;  // bytes
+    QString file;    // full path
+    QString kind;    // "Sizin yedeğiniz", "Otomatik: günlük", …, "Başka bir yedek"
+    QDateTime time;  // from the name, else when the file was last written
+    qint64 size = 0; // bytes
     bool automatic = false;
 };
 

@@ -55,6 +55,7 @@ BackupsPage::BackupsPage(QWidget* parent)
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setWordWrap(false);
 
     m_backUp = new QPushButton(QStringLiteral("Şimdi &yedekle"), this);
     m_backUp->setObjectName(QStringLiteral("backUpNow"));
@@ -78,7 +79,8 @@ BackupsPage::BackupsPage(QWidget* parent)
     connect(m_backUp, &QPushButton::clicked, this, &BackupsPage::backUpNow);
     connect(m_restore, &QPushButton::clicked, this, &BackupsPage::restore);
     connect(m_refresh, &QPushButton::clicked, this, &BackupsPage::refresh);
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &BackupsPage::updateButtons);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &BackupsPage::updateButtons);
     updateButtons();
 }
 
@@ -100,6 +102,7 @@ void BackupsPage::showList(const QString& text) {
         m_folder->setText(QStringLiteral("Katalog: %1\nYedek klasörü: %2")
                               .arg(source.shown(), shownPath(source.backupFolder())));
         m_model->setBackups(listBackups(source.backupFolder()));
+        m_table->resizeColumnsToContents();
     } catch (const Error& e) {
         m_model->setBackups({});
         endWork(e.message(), true);

@@ -38,10 +38,12 @@ QList<CategoryCount> countModels() {
 QString catalogueLocation() {
     const CatalogueSource source = CatalogueSource::program();
     if (source.server.isEmpty())
-        return QStringLiteral("Dosya: %1").arg(QDir::toNativeSeparators(QFileInfo(source.file).absoluteFilePath()));
+        return QStringLiteral("Dosya: %1")
+            .arg(QDir::toNativeSeparators(QFileInfo(source.file).absoluteFilePath()));
     // The password of a connection string or URI stays out of sight.
     QString server = source.server;
-    server.replace(QRegularExpression(QStringLiteral("password\\s*=\\s*('[^']*'|\\S+)")), QStringLiteral("password=…"));
+    server.replace(QRegularExpression(QStringLiteral("password\\s*=\\s*('[^']*'|\\S+)")),
+                   QStringLiteral("password=…"));
     server.replace(QRegularExpression(QStringLiteral("(://[^:/@]*):[^@/]*@")), QStringLiteral("\\1:…@"));
     return QStringLiteral("Sunucu (Katalog.ssd): %1").arg(server);
 }
@@ -98,7 +100,8 @@ void CataloguePage::refresh() {
             const CategoryCount& c = outcome.value->at(row);
             total += c.models;
             m_counts->setItem(row, 0, new QTableWidgetItem(QString::fromUtf16(category(c.position).name)));
-            auto* count = new QTableWidgetItem(c.missing ? QStringLiteral("tablo yok") : QString::number(c.models));
+            auto* count =
+                new QTableWidgetItem(c.missing ? QStringLiteral("tablo yok") : QString::number(c.models));
             count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_counts->setItem(row, 1, count);
         }

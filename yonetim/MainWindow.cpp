@@ -35,12 +35,15 @@ MainWindow::MainWindow(QWidget* parent)
         auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i + 1)), this);
         connect(shortcut, &QShortcut::activated, this, [this, i] { showPage(PageIndex(i)); });
     }
-    m_pages->setMaximumWidth(m_pages->sizeHintForColumn(0) * 2 + 24);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(m_pages);
     splitter->addWidget(m_stack);
+    splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
+    // The list as wide as its longest entry needs, the rest for the page.
+    const int listWidth = m_pages->sizeHintForColumn(0) + 4 * m_pages->frameWidth() + 24;
+    splitter->setSizes({listWidth, 1000 - listWidth});
     splitter->setChildrenCollapsible(false);
     setCentralWidget(splitter);
 

@@ -58,7 +58,7 @@ QVariant QuotationsModel::data(const QModelIndex& index, int role) const {
 
 QVariant QuotationsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const QStringList titles = {QStringLiteral("Numara"),    QStringLiteral("Tarih"),
+    static const QStringList titles = {QStringLiteral("Numara"),     QStringLiteral("Tarih"),
                                        QStringLiteral("Bilgisayar"), QStringLiteral("KDV dahil"),
                                        QStringLiteral("TL / YTL"),   QStringLiteral("Modeller")};
     return titles.value(section);

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -27,9 +26,45 @@
 
 namespace teklifo::yonetim {
 
+// The page as large as the room it has, its proportions kept; a hint when there is none.
+class PagePreview : public QWidget {
+public:
+    explicit PagePreview(QWidget* parent) : QWidget(parent) {
+        setMinimumSize(120, 170);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    void setImage(const QImage& image, const QString& hint) {
+        m_image = image;
+        m_hint = hint;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (m_image.isNull()) {
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_hint);
+            return;
+        }
+        const QSizeF size =
+            QSizeF(m_image.size()).scaled(QSizeF(width() - 8, height() - 8), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((width() - size.width()) / 2, 4), size);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.fillRect(target.translated(2, 2), palette().shadow());
+        painter.drawImage(target, m_image);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(target);
+    }
+
+private:
+    QImage m_image;
+    QString m_hint;
+};
+
 namespace {
 
-constexpr qreal PreviewDpi = 90;
+// Sharp enough when enlarged on a large window, small enough to draw at once.
+constexpr qreal PreviewDpi = 120;
 
 QList<KeptQuotation> readArchive() {
     Connection connection(Connection::DefaultConnectionString);
@@ -86,15 +121,12 @@ QuotationsPage::QuotationsPage(QWidget* parent)
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setWordWrap(false);
 
     m_previewTitle = new QLabel(this);
     m_previewTitle->setObjectName(QStringLiteral("previewTitle"));
-    m_preview = new QLabel(this);
+    m_preview = new PagePreview(this);
     m_preview->setObjectName(QStringLiteral("preview"));
-    m_preview->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(m_preview);
-    scroll->setWidgetResizable(true);
 
     m_savePdf = new QPushButton(QStringLiteral("&PDF olarak kaydet…"), this);
     m_savePdf->setObjectName(QStringLiteral("savePdf"));
@@ -121,7 +153,7 @@ QuotationsPage::QuotationsPage(QWidget* parent)
     auto* previewLayout = new QVBoxLayout(previewSide);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewLayout->addWidget(m_previewTitle);
-    previewLayout->addWidget(scroll, 1);
+    previewLayout->addWidget(m_preview, 1);
     previewLayout->addLayout(buttons);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -170,6 +202,7 @@ void QuotationsPage::refresh() {
                 if (m_proxy->index(r, QuotationsModel::Number).data().toString() == current) row = r;
             m_table->selectRow(row);
         }
+        m_table->resizeColumnsToContents();
         endWork(outcome.value->isEmpty() ? QStringLiteral("Saklanmış teklif yok.")
                                          : QStringLiteral("%1 teklif").arg(outcome.value->size()));
     });
@@ -185,15 +218,14 @@ void QuotationsPage::showPreview() {
     const KeptQuotation* kept = selected();
     if (!kept) {
         m_previewImage = {};
-        m_preview->setPixmap({});
-        m_preview->setText(QStringLiteral("Önizlemek için listeden bir teklif seçin."));
+        m_preview->setImage({}, QStringLiteral("Önizlemek için listeden bir teklif seçin."));
         m_previewTitle->setText(QStringLiteral("Önizleme"));
     } else {
         m_previewImage = renderQuotationPage(*m_page, kept->quotation, PreviewDpi * devicePixelRatioF());
-        m_previewImage.setDevicePixelRatio(devicePixelRatioF());
-        m_preview->setPixmap(QPixmap::fromImage(m_previewImage));
-        m_previewTitle->setText(QStringLiteral("Önizleme: %1, %2")
-                                    .arg(kept->number, kept->time.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+        m_preview->setImage(m_previewImage, {});
+        m_previewTitle->setText(
+            QStringLiteral("Önizleme: %1, %2")
+                .arg(kept->number, kept->time.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
     }
     updateButtons();
 }

@@ -19,6 +19,7 @@ struct Quotation;
 
 namespace teklifo::yonetim {
 
+class PagePreview;
 class QuotationsModel;
 
 // The printed page of a quotation as a picture at dpi, white paper under it.
@@ -52,7 +53,7 @@ private:
     QLineEdit* m_search;
     QTableView* m_table;
     QLabel* m_previewTitle;
-    QLabel* m_preview;
+    PagePreview* m_preview;
     QPushButton* m_savePdf;
     QPushButton* m_openFolder;
     TFrmPrint* m_page;

@@ -10,16 +10,14 @@
 namespace teklifo::yonetim {
 
 // What work done off the window's thread gave: its value, or the Turkish sentence of its error.
-template <typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     std::optional<T> value;
     QString error;
 };
 
 // Runs work on a pool thread and hands its outcome to done on context's thread. The work opens
 // whatever connection it needs itself: a connection stays on the thread that made it.
-template <typename T, typename Work, typename Done>
-void runWork(QObject* context, Work work, Done done) {
+template <typename T, typename Work, typename Done> void runWork(QObject* context, Work work, Done done) {
     auto* watcher = new QFutureWatcher<Outcome<T>>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
         const Outcome<T> outcome = watcher->result();
@@ -32,7 +30,8 @@ void runWork(QObject* context, Work work, Done done) {
         } catch (const Error& e) {
             return {std::nullopt, e.message()};
         } catch (const std::exception& e) {
-            return {std::nullopt, QStringLiteral("Beklenmeyen hata: %1").arg(QString::fromLocal8Bit(e.what()))};
+            return {std::nullopt,
+                    QStringLiteral("Beklenmeyen hata: %1").arg(QString::fromLocal8Bit(e.what()))};
         }
     }));
 }
