@@ -1,7 +1,7 @@
 // Teklifo Yönetim's pages driven offscreen in their window, on real catalogues in temporary
-// folders: the kept quotations with their search, preview and PDF, backups taken and restored,
-// the catalogue's place and counts. Controls are found by object name; what is checked is what a
-// person sees.
+// folders (or on a server with TEKLIFO_TEST_ENGINE=sunucu): the kept quotations with their search, preview
+// and PDF, backups taken and restored, the catalogue's place and counts. Controls are found by object name;
+// what is checked is what a person sees.
 #include "catalogue/Archive.h"
 #include "catalogue/Backup.h"
 #include "helpers/WorkerProcess.h"
@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -294,8 +295,15 @@ TEST_F(Yonetim, CataloguePageShowsThePlaceAndTheModelsOfEachCategory) {
     waitFor(page);
     EXPECT_EQ(page->objectName(), "cataloguePage");
     EXPECT_EQ(find<QListWidget>("pages")->currentItem()->text(), "Katalog");
-    EXPECT_EQ(find<QLabel>("location")->text(),
-              "Dosya: " + QDir::toNativeSeparators(QFileInfo(work.file("Data.mdb")).absoluteFilePath()));
+    const QString location = find<QLabel>("location")->text();
+    if (onServer()) {
+        EXPECT_TRUE(location.startsWith("Sunucu (Katalog.ssd): ")) << location.toStdString();
+        EXPECT_FALSE(location.contains(QRegularExpression("password\\s*=\\s*[^…\\s]")))
+            << location.toStdString();
+    } else {
+        EXPECT_EQ(location,
+                  "Dosya: " + QDir::toNativeSeparators(QFileInfo(work.file("Data.mdb")).absoluteFilePath()));
+    }
     auto* counts = find<QTableWidget>("counts");
     ASSERT_EQ(counts->rowCount(), CategoryCount);
     const QList<std::pair<int, QStringList>> expected = {
