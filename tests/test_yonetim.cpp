@@ -20,7 +20,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -304,13 +303,13 @@ TEST_F(Yonetim, CataloguePageShowsThePlaceAndTheModelsOfEachCategory) {
         EXPECT_EQ(location,
                   "Dosya: " + QDir::toNativeSeparators(QFileInfo(work.file("Data.mdb")).absoluteFilePath()));
     }
-    auto* counts = find<QTableWidget>("counts");
+    const QAbstractItemModel* counts = find<QTableView>("counts")->model();
     ASSERT_EQ(counts->rowCount(), CategoryCount);
     const QList<std::pair<int, QStringList>> expected = {
         {0, {"İşlemci", "2"}}, {1, {"Anakart", "0"}}, {2, {"Ram", "1"}}, {18, {"Güç Kaynağı", "0"}}};
     for (const auto& [row, texts] : expected) {
-        EXPECT_EQ(counts->item(row, 0)->text(), texts[0]);
-        EXPECT_EQ(counts->item(row, 1)->text(), texts[1]) << texts[0].toStdString();
+        EXPECT_EQ(cell(counts, row, 0), texts[0]);
+        EXPECT_EQ(cell(counts, row, 1), texts[1]) << texts[0].toStdString();
     }
     EXPECT_EQ(find<QLabel>("total")->text(), "Toplam 3 model");
 
@@ -318,9 +317,9 @@ TEST_F(Yonetim, CataloguePageShowsThePlaceAndTheModelsOfEachCategory) {
     execOnCatalogue(work.file("Data.mdb"), "DROP TABLE kamera");
     QTest::mouseClick(page->findChild<QPushButton*>("refresh"), Qt::LeftButton);
     waitFor(page);
-    EXPECT_EQ(counts->item(17, 0)->text(), "Kamera");
-    EXPECT_EQ(counts->item(17, 1)->text(), "tablo yok");
-    EXPECT_EQ(counts->item(0, 1)->text(), "2");
+    EXPECT_EQ(cell(counts, 17, 0), "Kamera");
+    EXPECT_EQ(cell(counts, 17, 1), "tablo yok");
+    EXPECT_EQ(cell(counts, 0, 1), "2");
 }
 
 } // namespace

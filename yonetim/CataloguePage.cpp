@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace teklifo::yonetim {
@@ -48,15 +48,44 @@ QString catalogueLocation() {
     return QStringLiteral("Sunucu (Katalog.ssd): %1").arg(server);
 }
 
-CataloguePage::CataloguePage(QWidget* parent) : Page(parent) {
+void CategoryCountsModel::setCounts(QList<CategoryCount> counts) {
+    beginResetModel();
+    m_counts = std::move(counts);
+    endResetModel();
+}
+
+int CategoryCountsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_counts.size());
+}
+
+int CategoryCountsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant CategoryCountsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_counts.size()) return {};
+    const CategoryCount& c = m_counts.at(index.row());
+    if (role == Qt::TextAlignmentRole && index.column() == 1)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole) return {};
+    if (index.column() == 0) return QString::fromUtf16(category(c.position).name);
+    return c.missing ? QStringLiteral("tablo yok") : QString::number(c.models);
+}
+
+QVariant CategoryCountsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return section == 0 ? QStringLiteral("Kategori") : QStringLiteral("Model sayısı");
+}
+
+CataloguePage::CataloguePage(QWidget* parent) : Page(parent), m_model(new CategoryCountsModel(this)) {
     m_location = new QLabel(this);
     m_location->setObjectName(QStringLiteral("location"));
     m_location->setWordWrap(true);
     m_location->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    m_counts = new QTableWidget(0, 2, this);
+    m_counts = new QTableView(this);
     m_counts->setObjectName(QStringLiteral("counts"));
-    m_counts->setHorizontalHeaderLabels({QStringLiteral("Kategori"), QStringLiteral("Model sayısı")});
+    m_counts->setModel(m_model);
     m_counts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_counts->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_counts->setAlternatingRowColors(true);
@@ -89,22 +118,15 @@ void CataloguePage::refresh() {
     }
     startWork(QStringLiteral("Katalog okunuyor…"));
     runWork<QList<CategoryCount>>(this, countModels, [this](const Outcome<QList<CategoryCount>>& outcome) {
-        m_counts->setRowCount(0);
         if (!outcome.value) {
+            m_model->setCounts({});
             m_total->clear();
             return endWork(outcome.error, true);
         }
+        m_model->setCounts(*outcome.value);
         qint64 total = 0;
-        m_counts->setRowCount(int(outcome.value->size()));
-        for (int row = 0; row < outcome.value->size(); ++row) {
-            const CategoryCount& c = outcome.value->at(row);
+        for (const CategoryCount& c : *outcome.value)
             total += c.models;
-            m_counts->setItem(row, 0, new QTableWidgetItem(QString::fromUtf16(category(c.position).name)));
-            auto* count =
-                new QTableWidgetItem(c.missing ? QStringLiteral("tablo yok") : QString::number(c.models));
-            count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_counts->setItem(row, 1, count);
-        }
         m_total->setText(QStringLiteral("Toplam %1 model").arg(total));
         endWork(total == 0 ? QStringLiteral("Katalog boş: henüz model yok.") : QString());
     });

@@ -2,10 +2,11 @@
 
 #include "yonetim/Page.h"
 
+#include <QAbstractTableModel>
 #include <QList>
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace teklifo::yonetim {
 
@@ -24,6 +25,22 @@ QList<CategoryCount> countModels();
 // with its password left out.
 QString catalogueLocation();
 
+// The counts as a table: category, number of models ("tablo yok" for a missing table).
+class CategoryCountsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setCounts(QList<CategoryCount> counts);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QList<CategoryCount> m_counts;
+};
+
 // "Katalog": where the catalogue is and how many models each category holds.
 class CataloguePage : public Page {
     Q_OBJECT
@@ -33,7 +50,8 @@ public:
 
 private:
     QLabel* m_location;
-    QTableWidget* m_counts;
+    CategoryCountsModel* m_model;
+    QTableView* m_counts;
     QLabel* m_total;
 };
 

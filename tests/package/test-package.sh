@@ -70,6 +70,13 @@ expect_line "$root/usr/share/applications/teklifo.desktop" "Exec=teklifo-baslat"
 expect_line "$root/usr/share/applications/teklifo-yonetim.desktop" "Exec=teklifo-baslat --yonetim"
 expect_line "$root/usr/share/applications/teklifo-yonetim.desktop" "Name=Teklifo Yönetim"
 
+# The launcher takes --yonetim alone: anything else stops it before it makes the data folder.
+if env -i PATH=/usr/bin:/bin HOME="$work/nohome" "$root/usr/bin/teklifo-baslat" --bilinmeyen 2>"$work/unknown"; then
+    fail "teklifo-baslat bilinmeyen seçeneği kabul etti"
+fi
+grep -qF "bilinmeyen seçenek: --bilinmeyen" "$work/unknown" || { cat "$work/unknown" >&2; fail "bilinmeyen seçenek iletisi"; }
+[ ! -e "$work/nohome/Teklifo" ] || fail "bilinmeyen seçenekle veri klasörü oluşturuldu"
+
 # The guide's pictures lie where its links point, in the installed folder too.
 doc=$root/usr/share/doc/teklifo
 grep -oE '\]\(kullanim/[^)]+\)' "$doc/KULLANIM.md" | sed 's/^](//; s/)$//' | sort -u >"$work/pictures"
