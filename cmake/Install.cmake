@@ -14,10 +14,10 @@ set(TEKLIFO_RELEASE_DATE "2026-12-13")
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
 
-install(TARGETS teklifo teklifo-katalog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS teklifo teklifo-katalog teklifo-yonetim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${packaging}/teklifo-baslat DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/Btn DESTINATION ${CMAKE_INSTALL_DATADIR}/teklifo)
-install(FILES ${packaging}/teklifo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${packaging}/teklifo.desktop ${packaging}/teklifo-yonetim.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icon/teklifo-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME teklifo.png)
@@ -36,7 +36,7 @@ install(FILES ${generated}/${TEKLIFO_APPSTREAM_ID}.metainfo.xml DESTINATION ${CM
 # Manual pages and the changelog are installed compressed, as Debian wants them; gzip -n keeps no
 # name or time, so the same sources make the same package.
 set(compressed)
-foreach(page teklifo teklifo-baslat teklifo-katalog)
+foreach(page teklifo teklifo-baslat teklifo-katalog teklifo-yonetim)
   add_custom_command(OUTPUT ${generated}/${page}.1.gz
                      COMMAND gzip -9 -n -c ${packaging}/${page}.1 > ${generated}/${page}.1.gz
                      DEPENDS ${packaging}/${page}.1 VERBATIM)
@@ -68,6 +68,7 @@ kategoride parça modellerinin dolar fiyat listesi, KDV'siz ve KDV'li
 toplam, TL/YTL çevirisi ve firma bilgileriyle başlayan A4 teklif çıktısı.
 .
 teklifo-katalog aracı kataloğu oluşturur, CSV dosyalarıyla alır ve yazar.
+Teklifo Yönetim saklanan teklifleri, yedekleri ve kataloğu gösterir.
 Kılavuz: /usr/share/doc/teklifo/KULLANIM.md")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

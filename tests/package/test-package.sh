@@ -40,10 +40,10 @@ lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian" 2
 
 # Exactly these files, owned by root, programs executable, nothing else (no test programs).
 {
-    printf '%s\n' ./usr/bin/teklifo ./usr/bin/teklifo-baslat ./usr/bin/teklifo-katalog \
-        ./usr/share/applications/teklifo.desktop \
+    printf '%s\n' ./usr/bin/teklifo ./usr/bin/teklifo-baslat ./usr/bin/teklifo-katalog ./usr/bin/teklifo-yonetim \
+        ./usr/share/applications/teklifo.desktop ./usr/share/applications/teklifo-yonetim.desktop \
         ./usr/share/man/man1/teklifo.1.gz ./usr/share/man/man1/teklifo-baslat.1.gz \
-        ./usr/share/man/man1/teklifo-katalog.1.gz \
+        ./usr/share/man/man1/teklifo-katalog.1.gz ./usr/share/man/man1/teklifo-yonetim.1.gz \
         ./usr/share/metainfo/org.example.teklifo.metainfo.xml \
         ./usr/share/doc/teklifo/copyright ./usr/share/doc/teklifo/changelog.gz \
         ./usr/share/doc/teklifo/KULLANIM.md
@@ -58,13 +58,24 @@ awk '$2 != "root/root" || ($3 ~ /usr\/bin\// ? $1 != "-rwxr-xr-x" : $1 != "-rw-r
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for program in teklifo teklifo-katalog; do
+for program in teklifo teklifo-katalog teklifo-yonetim; do
     file -b "$root/usr/bin/$program" | grep -q "not stripped" && fail "$program soyulmamış (strip)"
 done
-desktop-file-validate "$root/usr/share/applications/teklifo.desktop" || fail "desktop-file-validate"
+for entry in teklifo teklifo-yonetim; do
+    desktop-file-validate "$root/usr/share/applications/$entry.desktop" || fail "desktop-file-validate $entry"
+done
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.teklifo.metainfo.xml" >"$work/appstream" 2>&1 ||
     { cat "$work/appstream" >&2; fail "appstreamcli validate"; }
 expect_line "$root/usr/share/applications/teklifo.desktop" "Exec=teklifo-baslat"
+expect_line "$root/usr/share/applications/teklifo-yonetim.desktop" "Exec=teklifo-baslat --yonetim"
+expect_line "$root/usr/share/applications/teklifo-yonetim.desktop" "Name=Teklifo Yönetim"
+
+# The launcher takes --yonetim alone: anything else stops it before it makes the data folder.
+if env -i PATH=/usr/bin:/bin HOME="$work/nohome" "$root/usr/bin/teklifo-baslat" --bilinmeyen 2>"$work/unknown"; then
+    fail "teklifo-baslat bilinmeyen seçeneği kabul etti"
+fi
+grep -qF "bilinmeyen seçenek: --bilinmeyen" "$work/unknown" || { cat "$work/unknown" >&2; fail "bilinmeyen seçenek iletisi"; }
+[ ! -e "$work/nohome/Teklifo" ] || fail "bilinmeyen seçenekle veri klasörü oluşturuldu"
 
 # The guide's pictures lie where its links point, in the installed folder too.
 doc=$root/usr/share/doc/teklifo

@@ -1,0 +1,327 @@
+// Teklifo Yönetim's pages driven offscreen in their window, on real catalogues in temporary
+// folders (or on a server with TEKLIFO_TEST_ENGINE=sunucu): the kept quotations with their search, preview
+// and PDF, backups taken and restored, the catalogue's place and counts. Controls are found by object name;
+// what is checked is what a person sees.
+#include "catalogue/Archive.h"
+#include "catalogue/Backup.h"
+#include "helpers/WorkerProcess.h"
+#include "support/Fixtures.h"
+#include "yonetim/BackupsPage.h"
+#include "yonetim/MainWindow.h"
+#include "yonetim/QuotationsPage.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace teklifo;
+using namespace teklifo::yonetim;
+using namespace testing_support;
+
+namespace {
+
+Quotation sample(const QStringList& models, const QString& totalWithVat, const QString& converted) {
+    Quotation q;
+    q.company = {"Deniz Bilgisayar", "Kışla Cad. 4 / İZMİR", "232 - 111 11 11", "Konak V.D.", "TR-0042",
+                 "Ayşe Kaya"};
+    for (int position = 1; position <= CategoryCount; ++position) {
+        Quotation::Row& row = q.row(position);
+        row.category = QStringLiteral("Kategori %1").arg(position);
+        row.model = models.value(position - 1);
+        row.chosen = !row.model.isEmpty();
+        row.price = row.chosen ? QString::number(position * 100) : QStringLiteral("0");
+    }
+    q.total = "350 $";
+    q.vatRate = "18";
+    q.totalWithVat = totalWithVat;
+    q.convertedTotal = converted;
+    q.rate = "1480000";
+    return q;
+}
+
+// Catches what the program hands to the desktop to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+
+QString cell(const QAbstractItemModel* model, int row, int column) {
+    return model->index(row, column).data().toString();
+}
+
+// What a poppler tool prints about a file.
+QString readTool(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    EXPECT_TRUE(tool.waitForFinished(60000)) << program.toStdString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// Types text key by key, Turkish letters too, as a person would.
+void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Waits for the page's work (done on another thread) to end; the wait guards against a hang.
+void waitFor(Page* page) {
+    if (!page->busy()) return;
+    QSignalSpy finished(page, &Page::workFinished);
+    ASSERT_TRUE(finished.wait(60000)) << "the page's work did not end";
+}
+
+class Yonetim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        makeCatalogue(work.file("Data.mdb"),
+                      {{1, {{"Intel Core i5", 100}, {"AMD Ryzen 5", 90}}}, {3, {{"Kingston 8 GB", 20}}}});
+    }
+
+    template <typename T> T* find(const char* name) const {
+        T* widget = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    // The window as a person has it: shown and active.
+    void showWindow() {
+        window = std::make_unique<MainWindow>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    Page* open(MainWindow::PageIndex index) {
+        window->showPage(index);
+        Page* page = window->currentPage();
+        waitFor(page);
+        return page;
+    }
+
+    TempWorkDir work;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(Yonetim, QuotationsListedSearchedPreviewedAndSavedAsPdf) {
+    {
+        const Connection db = secondConnection(work.file("Data.mdb"));
+        Archive archive(db);
+        archive.keep(sample({"Intel Core i5", "", "Kingston 8 GB"}, "413 $", "611.240.000  TL"),
+                     QDateTime(QDate(2026, 3, 14), QTime(10, 22, 5)), "KASA-1");
+        archive.keep(sample({"AMD Ryzen 5"}, "118 $", "118 $"), QDateTime(QDate(2026, 3, 15), QTime(9, 0, 0)),
+                     "KASA-2");
+    }
+    showWindow();
+    Page* page = open(MainWindow::Quotations);
+    auto* table = find<QTableView>("quotations");
+    const QAbstractItemModel* rows = table->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    // Newest first, each column as kept; a total that was not converted shows "-".
+    EXPECT_EQ(cell(rows, 0, 0), "2026-0002");
+    EXPECT_EQ(cell(rows, 0, 1), "15.03.2026 09:00");
+    EXPECT_EQ(cell(rows, 0, 2), "KASA-2");
+    EXPECT_EQ(cell(rows, 0, 4), "-");
+    EXPECT_EQ(cell(rows, 1, 0), "2026-0001");
+    EXPECT_EQ(cell(rows, 1, 3), "413 $");
+    EXPECT_EQ(cell(rows, 1, 4), "611.240.000 TL");
+    EXPECT_EQ(cell(rows, 1, 5), "Intel Core i5, Kingston 8 GB");
+    EXPECT_EQ(page->status(), "2 teklif");
+
+    // Ctrl+F goes to the search; typing filters by model text and by number.
+    auto* search = find<QLineEdit>("search");
+    table->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(search->hasFocus());
+    type(search, "kıngston");
+    EXPECT_EQ(rows->rowCount(), 0) << "Turkish dotless ı is not i";
+    search->clear();
+    type(search, "KINGSTON");
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(cell(rows, 0, 0), "2026-0001");
+    search->clear();
+    type(search, "0002");
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(cell(rows, 0, 2), "KASA-2");
+    search->clear();
+    EXPECT_EQ(rows->rowCount(), 2);
+
+    // The selected quotation's page is shown, and another quotation shows another page.
+    auto* quotations = static_cast<QuotationsPage*>(page);
+    table->selectRow(1);
+    ASSERT_NE(quotations->selected(), nullptr);
+    EXPECT_EQ(quotations->selected()->number, "2026-0001");
+    EXPECT_EQ(find<QLabel>("previewTitle")->text(), "Önizleme: 2026-0001, 14.03.2026 10:22");
+    const QImage first = quotations->previewImage();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_GT(first.height(), first.width()) << "an A4 page standing";
+    qsizetype inked = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            inked += qGray(first.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 1000) << "nothing printed";
+    table->selectRow(0);
+    EXPECT_NE(quotations->previewImage(), first);
+
+    // "PDF olarak kaydet…" writes the selected quotation's page where the user chose.
+    QString suggested;
+    const QString pdf = work.file("cikti/teklif.pdf");
+    QDir().mkpath(work.file("cikti"));
+    quotations->setFileChooser([&](QWidget*, const QString& proposal) {
+        suggested = proposal;
+        return pdf;
+    });
+    auto* savePdf = find<QPushButton>("savePdf");
+    ASSERT_TRUE(savePdf->isEnabled());
+    QTest::mouseClick(savePdf, Qt::LeftButton);
+    EXPECT_TRUE(suggested.endsWith("2026-0002.pdf")) << suggested.toStdString();
+    EXPECT_TRUE(readTool("pdftotext", {pdf, "-"}).contains("AMD Ryzen 5")) << "the page of 2026-0002";
+    EXPECT_TRUE(readTool("pdfinfo", {pdf}).contains("2026-0002")) << "its title";
+    EXPECT_EQ(page->status(), "PDF kaydedildi: " + QDir::toNativeSeparators(pdf));
+
+    // "Klasörü aç" hands that folder to the file manager.
+    OpenedUrls opened;
+    QTest::mouseClick(find<QPushButton>("openFolder"), Qt::LeftButton);
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0].toLocalFile(), QFileInfo(work.file("cikti")).absoluteFilePath());
+}
+
+TEST_F(Yonetim, AnEmptyArchiveAndAMissingCatalogueSaySo) {
+    showWindow();
+    Page* page = open(MainWindow::Quotations);
+    EXPECT_EQ(find<QTableView>("quotations")->model()->rowCount(), 0);
+    EXPECT_EQ(page->status(), "Saklanmış teklif yok.");
+    EXPECT_FALSE(find<QPushButton>("savePdf")->isEnabled());
+
+    // Without a catalogue the reason is shown in the error box and stays in the status line.
+    QFile::remove(work.file("Data.mdb"));
+    QFile::remove(work.file("Katalog.ssd"));
+    MessageBoxWatcher boxes;
+    QTest::mouseClick(page->findChild<QPushButton*>("refresh"), Qt::LeftButton);
+    waitFor(page);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Hata");
+    EXPECT_EQ(boxes.seen()[0].text, page->status());
+    EXPECT_TRUE(page->status().contains("Data.mdb")) << page->status().toStdString();
+}
+
+TEST_F(Yonetim, BackUpNowThenRestoreAfterAQuestion) {
+    showWindow();
+    Page* page = open(MainWindow::Backups);
+    EXPECT_EQ(page->status(), "Henüz yedek yok.");
+    auto* restoreButton = find<QPushButton>("restore");
+    EXPECT_FALSE(restoreButton->isEnabled()) << "nothing chosen";
+
+    QTest::mouseClick(find<QPushButton>("backUpNow"), Qt::LeftButton);
+    waitFor(page);
+    EXPECT_TRUE(page->status().startsWith("Yedek alındı: ")) << page->status().toStdString();
+    EXPECT_TRUE(page->status().endsWith("(19 kategori tablosu, 3 model)")) << page->status().toStdString();
+    auto* table = find<QTableView>("backups");
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(cell(table->model(), 0, 1), "Sizin yedeğiniz");
+    EXPECT_TRUE(cell(table->model(), 0, 3).startsWith("yedek-"));
+
+    execOnCatalogue(work.file("Data.mdb"), "DELETE FROM islemci");
+    table->selectRow(0);
+    ASSERT_TRUE(restoreButton->isEnabled());
+
+    // "Hayır" leaves the catalogue as it is.
+    MessageBoxWatcher boxes(QStringLiteral("Hayır"));
+    QTest::mouseClick(restoreButton, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].title, "Doğrula");
+    EXPECT_TRUE(boxes.seen()[0].text.contains("geri yüklensin mi?"));
+    EXPECT_EQ(boxes.seen()[0].buttons, QStringList({"Evet", "Hayır"}));
+    EXPECT_TRUE(readTable(work.file("Data.mdb"), "islemci").isEmpty());
+
+    boxes.clear();
+    boxes.setAnswer(QStringLiteral("Evet"));
+    QTest::mouseClick(restoreButton, Qt::LeftButton);
+    waitFor(page);
+    EXPECT_EQ(readTable(work.file("Data.mdb"), "islemci").size(), 2);
+    EXPECT_TRUE(page->status().startsWith("Yedek geri yüklendi: yedek-")) << page->status().toStdString();
+    EXPECT_TRUE(page->status().contains("Kataloğun önceki hali yedeklendi: otomatik-geri-yukleme-oncesi-"));
+    // The catalogue as it was before is in the list now, marked as automatic.
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    QStringList kinds{cell(table->model(), 0, 1), cell(table->model(), 1, 1)};
+    kinds.sort();
+    EXPECT_EQ(kinds, QStringList({"Otomatik: geri yüklemeden önce", "Sizin yedeğiniz"}));
+}
+
+TEST_F(Yonetim, RestoreRefusedWhileAnotherProgramUsesTheCatalogue) {
+    const QString backup = work.file("Yedekler/yedek-2026-03-01_10-00-00.mdb");
+    QDir().mkpath(work.file("Yedekler"));
+    backupCatalogue(CatalogueSource::program(), backup);
+    showWindow();
+    Page* page = open(MainWindow::Backups);
+    auto* table = find<QTableView>("backups");
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(cell(table->model(), 0, 0), "01.03.2026 10:00:00");
+    table->selectRow(0);
+
+    hardening::WorkerProcess writer(work.path(), {QStringLiteral("pairs")});
+    ASSERT_EQ(writer.readLine(), "D 1");
+    MessageBoxWatcher boxes(QStringLiteral("Evet"));
+    QTest::mouseClick(find<QPushButton>("restore"), Qt::LeftButton);
+    waitFor(page);
+    writer.kill();
+    ASSERT_EQ(boxes.seen().size(), 2) << "the question, then the refusal";
+    EXPECT_EQ(boxes.seen()[1].title, "Hata");
+    EXPECT_TRUE(boxes.seen()[1].text.startsWith("Yedek geri yüklenemedi: "))
+        << boxes.seen()[1].text.toStdString();
+    EXPECT_TRUE(boxes.seen()[1].text.contains("kullanılıyor")) << boxes.seen()[1].text.toStdString();
+    EXPECT_EQ(table->model()->rowCount(), 1) << "no backup before a restore that did not happen";
+    EXPECT_GE(readTable(work.file("Data.mdb"), "islemci").size(), 3) << "the other program's rows stay";
+}
+
+TEST_F(Yonetim, CataloguePageShowsThePlaceAndTheModelsOfEachCategory) {
+    showWindow();
+    // Ctrl+3 opens the page as the list's third entry does.
+    QTest::keyClick(window.get(), Qt::Key_3, Qt::ControlModifier);
+    Page* page = window->currentPage();
+    waitFor(page);
+    EXPECT_EQ(page->objectName(), "cataloguePage");
+    EXPECT_EQ(find<QListWidget>("pages")->currentItem()->text(), "Katalog");
+    const QString location = find<QLabel>("location")->text();
+    if (onServer()) {
+        EXPECT_TRUE(location.startsWith("Sunucu (Katalog.ssd): ")) << location.toStdString();
+        EXPECT_FALSE(location.contains(QRegularExpression("password\\s*=\\s*[^…\\s]")))
+            << location.toStdString();
+    } else {
+        EXPECT_EQ(location,
+                  "Dosya: " + QDir::toNativeSeparators(QFileInfo(work.file("Data.mdb")).absoluteFilePath()));
+    }
+    const QAbstractItemModel* counts = find<QTableView>("counts")->model();
+    ASSERT_EQ(counts->rowCount(), CategoryCount);
+    const QList<std::pair<int, QStringList>> expected = {
+        {0, {"İşlemci", "2"}}, {1, {"Anakart", "0"}}, {2, {"Ram", "1"}}, {18, {"Güç Kaynağı", "0"}}};
+    for (const auto& [row, texts] : expected) {
+        EXPECT_EQ(cell(counts, row, 0), texts[0]);
+        EXPECT_EQ(cell(counts, row, 1), texts[1]) << texts[0].toStdString();
+    }
+    EXPECT_EQ(find<QLabel>("total")->text(), "Toplam 3 model");
+
+    // A table the catalogue lacks is named as missing; the others are still counted.
+    execOnCatalogue(work.file("Data.mdb"), "DROP TABLE kamera");
+    QTest::mouseClick(page->findChild<QPushButton*>("refresh"), Qt::LeftButton);
+    waitFor(page);
+    EXPECT_EQ(cell(counts, 17, 0), "Kamera");
+    EXPECT_EQ(cell(counts, 17, 1), "tablo yok");
+    EXPECT_EQ(cell(counts, 0, 1), "2");
+}
+
+} // namespace
+
+#include "test_yonetim.moc"

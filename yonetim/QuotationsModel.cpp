@@ -1,0 +1,67 @@
+#include "yonetim/QuotationsModel.h"
+
+namespace teklifo::yonetim {
+
+QStringList chosenModels(const Quotation& quotation) {
+    QStringList models;
+    for (const Quotation::Row& row : quotation.rows)
+        if (row.chosen) models << row.model.simplified();
+    return models;
+}
+
+QuotationsModel::QuotationsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void QuotationsModel::setQuotations(QList<KeptQuotation> quotations) {
+    beginResetModel();
+    m_quotations = std::move(quotations);
+    m_search.clear();
+    m_search.reserve(m_quotations.size());
+    for (const KeptQuotation& k : m_quotations)
+        m_search << k.number + u'\n' + chosenModels(k.quotation).join(u'\n');
+    endResetModel();
+}
+
+int QuotationsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_quotations.size());
+}
+
+int QuotationsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant QuotationsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_quotations.size()) return {};
+    const KeptQuotation& k = m_quotations.at(index.row());
+    if (role == SearchRole) return m_search.at(index.row());
+    if (role == SortRole && index.column() == Date) return k.time;
+    if (role == Qt::TextAlignmentRole && (index.column() == TotalWithVat || index.column() == Converted))
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != SortRole && role != Qt::ToolTipRole) return {};
+    switch (index.column()) {
+    case Number:
+        return k.number;
+    case Date:
+        return k.time.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    case Computer:
+        return k.computer;
+    case TotalWithVat:
+        return k.quotation.totalWithVat;
+    case Converted:
+        return currencyOf(k.quotation.convertedTotal).isEmpty() ? QStringLiteral("-")
+                                                                : k.quotation.convertedTotal.simplified();
+    case Models:
+        return chosenModels(k.quotation).join(QStringLiteral(", "));
+    default:
+        return {};
+    }
+}
+
+QVariant QuotationsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const QStringList titles = {QStringLiteral("Numara"),     QStringLiteral("Tarih"),
+                                       QStringLiteral("Bilgisayar"), QStringLiteral("KDV dahil"),
+                                       QStringLiteral("TL / YTL"),   QStringLiteral("Modeller")};
+    return titles.value(section);
+}
+
+} // namespace teklifo::yonetim
