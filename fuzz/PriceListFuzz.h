@@ -73,4 +73,15 @@ inline QByteArray zipInMemory(const QList<std::pair<const char*, QByteArray>>& p
     return out;
 }
 
+// The spreadsheet targets' input: an even first byte makes the rest a whole file, read here at
+// once (true); an odd one leaves the rest in xml for the caller to pack into a package of its own.
+inline bool readWholeFile(const uint8_t* data, size_t size, const QString& name, QByteArray& xml) {
+    Input input(data, size);
+    const uint8_t mode = input.byte();
+    xml = input.rest();
+    if (mode % 2 != 0) return false;
+    readAndCheck(xml, name);
+    return true;
+}
+
 } // namespace fuzz

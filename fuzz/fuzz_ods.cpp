@@ -8,13 +8,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::Input input(data, size);
-    const uint8_t mode = input.byte();
-    const QByteArray rest = input.rest();
-    if (mode % 2 == 0) {
-        fuzz::readAndCheck(rest, QStringLiteral("fuzz.ods"));
-        return 0;
-    }
+    QByteArray rest;
+    if (fuzz::readWholeFile(data, size, QStringLiteral("fuzz.ods"), rest)) return 0;
     const QByteArray package = fuzz::zipInMemory(
         {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", rest}});
     fuzz::readAndCheck(package, QStringLiteral("fuzz.ods"));

@@ -9,13 +9,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::Input input(data, size);
-    const uint8_t mode = input.byte();
-    const QByteArray rest = input.rest();
-    if (mode % 2 == 0) {
-        fuzz::readAndCheck(rest, QStringLiteral("fuzz.xlsx"));
-        return 0;
-    }
+    QByteArray rest;
+    if (fuzz::readWholeFile(data, size, QStringLiteral("fuzz.xlsx"), rest)) return 0;
     // The parts are separated by a NUL byte: sheet, shared strings, workbook.
     const QList<QByteArray> parts = rest.split('\0');
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";

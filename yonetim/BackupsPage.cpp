@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -44,18 +43,7 @@ BackupsPage::BackupsPage(QWidget* parent)
     m_folder->setWordWrap(true);
     m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("backups"));
-    m_table->setModel(m_proxy);
-    m_table->setSortingEnabled(true);
-    m_table->sortByColumn(BackupsModel::Time, Qt::DescendingOrder);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setAlternatingRowColors(true);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setWordWrap(false);
+    m_table = recordTable(QStringLiteral("backups"), m_proxy, BackupsModel::Time);
 
     m_backUp = new QPushButton(QStringLiteral("Şimdi &yedekle"), this);
     m_backUp->setObjectName(QStringLiteral("backUpNow"));

@@ -3,8 +3,10 @@
 #include "toolkit/MessageBox.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTableView>
 
 namespace teklifo::yonetim {
 
@@ -40,6 +42,23 @@ void Page::endWork(const QString& text, bool failed) {
     m_status->setText(text);
     if (failed) messageDlg(text, DialogType::Error, Ok);
     Q_EMIT workFinished();
+}
+
+QTableView* Page::recordTable(const QString& name, QAbstractItemModel* model, int sortColumn,
+                              Qt::SortOrder order) {
+    auto* table = new QTableView(this);
+    table->setObjectName(name);
+    table->setModel(model);
+    table->setSortingEnabled(true);
+    table->sortByColumn(sortColumn, order);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setWordWrap(false);
+    return table;
 }
 
 } // namespace teklifo::yonetim

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
+class QAbstractItemModel;
 class QLabel;
 class QProgressBar;
+class QTableView;
 
 namespace teklifo::yonetim {
 
@@ -23,6 +25,9 @@ Q_SIGNALS:
     void workFinished();
 
 protected:
+    // A read-only table of whole rows, one selected at a time, sorted by a column as it opens.
+    QTableView* recordTable(const QString& name, QAbstractItemModel* model, int sortColumn,
+                            Qt::SortOrder order = Qt::DescendingOrder);
     // The busy bar and status line, for the page to put at its foot.
     QWidget* footer() const { return m_footer; }
     void startWork(const QString& what);

@@ -12,7 +12,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -110,18 +109,7 @@ QuotationsPage::QuotationsPage(QWidget* parent)
     auto* searchLabel = new QLabel(QStringLiteral("&Ara (Ctrl+F):"), this);
     searchLabel->setBuddy(m_search);
 
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("quotations"));
-    m_table->setModel(m_proxy);
-    m_table->setSortingEnabled(true);
-    m_table->sortByColumn(QuotationsModel::Date, Qt::DescendingOrder);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setAlternatingRowColors(true);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setWordWrap(false);
+    m_table = recordTable(QStringLiteral("quotations"), m_proxy, QuotationsModel::Date);
 
     m_previewTitle = new QLabel(this);
     m_previewTitle->setObjectName(QStringLiteral("previewTitle"));
