@@ -262,6 +262,17 @@ int countOf(const QString& value) {
     return count;
 }
 
+// The check of an option that takes a value (teklifler's, guncelle's, import-mdb's); none for others.
+using ValueCheck = void (*)(const QString& name, const QString& value);
+ValueCheck valueCheckOf(const QString& arg) {
+    if (!arg.startsWith(u"--")) return nullptr;
+    const QString name = arg.mid(2).section(u'=', 0, 0);
+    if (ListOptions.contains(name)) return checkListOption;
+    if (UpdateValueOptions.contains(name)) return checkUpdateOption;
+    if (MdbOptions.contains(name)) return checkMdbOption;
+    return nullptr;
+}
+
 // The options are checked first, one by one in the order given, so that the first fault is the
 // one reported; only the long forms count, and "--" is no end of options.
 void checkOptions(const QStringList& args) {
@@ -285,35 +296,15 @@ void checkOptions(const QStringList& args) {
                     QStringLiteral("--sunucu-dosyasi seçeneğinden sonra bir dosya adı bekleniyordu"));
         } else if (arg.startsWith(u"--sunucu-dosyasi=")) {
             continue;
-        } else if (arg.startsWith(u"--") && ListOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
+        } else if (const ValueCheck check = valueCheckOf(arg)) {
             const QString name = arg.mid(2).section(u'=', 0, 0);
             if (arg.contains(u'=')) {
-                checkListOption(name, arg.section(u'=', 1));
+                check(name, arg.section(u'=', 1));
             } else {
                 if (++i >= args.size())
                     throw UsageError(
                         QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
-                checkListOption(name, args[i]);
-            }
-        } else if (arg.startsWith(u"--") && UpdateValueOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
-            const QString name = arg.mid(2).section(u'=', 0, 0);
-            if (arg.contains(u'=')) {
-                checkUpdateOption(name, arg.section(u'=', 1));
-            } else {
-                if (++i >= args.size())
-                    throw UsageError(
-                        QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
-                checkUpdateOption(name, args[i]);
-            }
-        } else if (arg.startsWith(u"--") && MdbOptions.contains(arg.mid(2).section(u'=', 0, 0))) {
-            const QString name = arg.mid(2).section(u'=', 0, 0);
-            if (arg.contains(u'=')) {
-                checkMdbOption(name, arg.section(u'=', 1));
-            } else {
-                if (++i >= args.size())
-                    throw UsageError(
-                        QStringLiteral("--%1 seçeneğinden sonra bir değer bekleniyordu").arg(name));
-                checkMdbOption(name, args[i]);
+                check(name, args[i]);
             }
         } else if (arg != u"--uzerine-yaz" && !UpdateFlags.contains(arg.mid(2)) &&
                    (arg.startsWith(u"--") || (arg.startsWith(u'-') && arg.size() > 1))) {
