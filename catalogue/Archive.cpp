@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSysInfo>
+#include <QThread>
 #include <map>
 
 namespace teklifo {
@@ -228,18 +229,24 @@ KeptQuotation Archive::keep(const Quotation& quotation, const QDateTime& time, c
         // Only a refusal can mean the tables are missing; a lost connection or a lock is what it says.
         if (e.kind() != EngineError::Kind::Failed || hasTables(m_connection)) throw;
     }
-    try {
-        Transaction transaction(m_connection);
-        createTables(m_connection);
-        transaction.commit();
-    } catch (const EngineError& e) {
-        // Another computer may have made them a moment ago.
-        if (e.kind() == EngineError::Kind::ConnectionLost || !hasTables(m_connection))
-            throw DatabaseError(
-                QStringLiteral(
-                    "Teklif arşivinin tabloları yok ve oluşturulamadı (%1). Tabloları, tablo "
-                    "oluşturma izni olan bir kullanıcıyla \"teklifo-katalog init\" komutu oluşturur")
-                    .arg(e.reason()));
+    // Another computer may be making them at this very moment: its transaction holds ours up, or
+    // the server picks ours as a deadlock's victim, until it commits; then they are there.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction transaction(m_connection);
+            createTables(m_connection);
+            transaction.commit();
+            break;
+        } catch (const EngineError& e) {
+            if (e.kind() != EngineError::Kind::ConnectionLost && hasTables(m_connection)) break;
+            if (e.kind() == EngineError::Kind::ConnectionLost || attempt == 3)
+                throw DatabaseError(
+                    QStringLiteral(
+                        "Teklif arşivinin tabloları yok ve oluşturulamadı (%1). Tabloları, tablo "
+                        "oluşturma izni olan bir kullanıcıyla \"teklifo-katalog init\" komutu oluşturur")
+                        .arg(e.reason()));
+            QThread::msleep(100 * attempt);
+        }
     }
     return keepOnce(quotation, time, computer);
 }

@@ -105,8 +105,8 @@ TEST_F(ArchiveTest, TwoProcessesNumberingAtOnceNeverShareANumber) {
     hardening::WorkerProcess one(work.path(), {"keep", QString::number(each), "bir"});
     hardening::WorkerProcess two(work.path(), {"keep", QString::number(each), "iki"});
     QStringList lines = one.remainingLines() + two.remainingLines();
-    ASSERT_EQ(one.exitCode(), 0) << one.errors().toStdString();
-    ASSERT_EQ(two.exitCode(), 0) << two.errors().toStdString();
+    ASSERT_EQ(one.exitCode(), 0) << lines.join(u'|').toStdString() << one.errors().toStdString();
+    ASSERT_EQ(two.exitCode(), 0) << lines.join(u'|').toStdString() << two.errors().toStdString();
     ASSERT_EQ(lines.size(), 2 * each);
 
     const int year = QDate::currentDate().year();
