@@ -227,8 +227,10 @@ KeptQuotation Archive::keep(const Quotation& quotation, const QDateTime& time, c
         return keepOnce(quotation, time, computer);
     } catch (const EngineError& e) {
         // Only a refusal can mean the tables are missing; a lost connection or a lock is what it says.
-        if (e.kind() != EngineError::Kind::Failed || hasTables(m_connection)) throw;
+        if (e.kind() != EngineError::Kind::Failed) throw;
     }
+    // Missing, or made by another computer since the refusal: then the second try is the answer.
+    if (hasTables(m_connection)) return keepOnce(quotation, time, computer);
     // Another computer may be making them at this very moment: its transaction holds ours up, or
     // the server picks ours as a deadlock's victim, until it commits; then they are there.
     for (int attempt = 1;; ++attempt) {

@@ -588,7 +588,27 @@ private:
         for (const QString& table : tables)
             send(conn, PgTable::rowsSql(table).constData());
         m_connection->flush();
+        m_pending = (askVersions ? 1 : 0) + tables.size();
+        try {
+            readPipelined(tables, askVersions, each);
+        } catch (...) {
+            // Whatever stopped the reading (the receiver of a table included), the connection
+            // leaves the pipeline with nothing unread: a statement sent into a pipeline that is
+            // never synced would wait for its result until the silence ends the connection.
+            if (m_connection->connected()) {
+                try {
+                    while (m_pending > 0)
+                        PQclear(pipelined());
+                    leavePipeline();
+                } catch (const EngineError&) {
+                    // The first failure is the one told.
+                }
+            }
+            throw;
+        }
+    }
 
+    void readPipelined(const QStringList& tables, bool askVersions, const OpenedTable& each) {
         std::vector<std::optional<qint64>> versions(size_t(tables.size()));
         if (askVersions) {
             PGresult* result = pipelined();
@@ -608,7 +628,7 @@ private:
                 const std::exception_ptr failure = m_connection->failure(rows);
                 if (!m_connection->connected()) std::rethrow_exception(failure);
                 // The rest is read to its end, so that the connection is free again.
-                for (qsizetype rest = t + 1; rest < tables.size(); ++rest)
+                while (m_pending > 0)
                     PQclear(pipelined());
                 leavePipeline();
                 if (noId) throw PgTable::noIdColumn(tables[t]);
@@ -627,6 +647,7 @@ private:
 
     // The result of the next statement of the pipeline, past the end of its part.
     PGresult* pipelined() {
+        --m_pending;
         PGresult* result = m_connection->next();
         if (!result) m_connection->fail(nullptr);
         while (PGresult* more = m_connection->next())
@@ -655,6 +676,7 @@ private:
 
     std::shared_ptr<PgConnection> m_connection;
     bool m_noVersions = false; // the server has no versions table (or lets us not read it)
+    qsizetype m_pending = 0;   // statements of the pipeline whose results are not read yet
 };
 
 } // namespace
