@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
+#include <QThreadPool>
 
 namespace teklifo::yonetim {
 
@@ -42,6 +43,10 @@ void Page::endWork(const QString& text, bool failed) {
     m_status->setText(text);
     if (failed) messageDlg(text, DialogType::Error, Ok);
     Q_EMIT workFinished();
+}
+
+Page::~Page() {
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 QTableView* Page::recordTable(const QString& name, QAbstractItemModel* model, int sortColumn,

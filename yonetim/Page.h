@@ -15,6 +15,9 @@ class Page : public QWidget {
     Q_OBJECT
 public:
     explicit Page(QWidget* parent = nullptr);
+    // Work still running ends before the page goes, and the pool's threads with it, so that
+    // nothing a connection left on them outlives the program's windows.
+    ~Page() override;
 
     virtual void refresh() = 0;
     bool busy() const { return m_busy; }
