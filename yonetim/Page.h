@@ -1,10 +1,15 @@
 #pragma once
 
+#include "text/Progress.h"
+
 #include <QWidget>
+#include <atomic>
+#include <memory>
 
 class QAbstractItemModel;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTableView;
 
 namespace teklifo::yonetim {
@@ -34,6 +39,9 @@ protected:
     // The busy bar and status line, for the page to put at its foot.
     QWidget* footer() const { return m_footer; }
     void startWork(const QString& what);
+    // Starts work that tells its steps and may be stopped: the bar fills as the returned
+    // Progress (called on the work's thread) reports, and "İptal" asks the work to stop.
+    Progress startCancellableWork(const QString& what);
     // Ends the work: the status line says text, an error also in the standard error box.
     void endWork(const QString& text, bool failed = false);
 
@@ -41,6 +49,13 @@ private:
     QWidget* m_footer;
     QProgressBar* m_progress;
     QLabel* m_status;
+    QPushButton* m_cancel;
+    // Shared with the work's thread: whether "İptal" was pressed, and the last share shown.
+    struct Control {
+        std::atomic_bool cancelled = false;
+        std::atomic_int shown = -1;
+    };
+    std::shared_ptr<Control> m_control;
     bool m_busy = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/Errors.h"
+#include "text/Progress.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -13,6 +14,7 @@ namespace teklifo::yonetim {
 template <typename T> struct Outcome {
     std::optional<T> value;
     QString error;
+    bool cancelled = false; // the user stopped it; error says so, and it is no failure to report
 };
 
 // Runs work on a pool thread and hands its outcome to done on context's thread. The work opens
@@ -27,6 +29,8 @@ template <typename T, typename Work, typename Done> void runWork(QObject* contex
     watcher->setFuture(QtConcurrent::run([work]() -> Outcome<T> {
         try {
             return {work(), {}};
+        } catch (const Cancelled& e) {
+            return {std::nullopt, e.message(), true};
         } catch (const Error& e) {
             return {std::nullopt, e.message()};
         } catch (const std::exception& e) {
