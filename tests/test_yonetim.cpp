@@ -322,6 +322,15 @@ TEST_F(Yonetim, CataloguePageShowsThePlaceAndTheModelsOfEachCategory) {
     EXPECT_EQ(cell(counts, 0, 1), "2");
 }
 
+TEST_F(Yonetim, TheWindowOpensAtTheSizeItWasClosedAt) {
+    showWindow();
+    window->resize(900, 640);
+    QTest::qWait(0);
+    window->close();
+    showWindow();
+    EXPECT_EQ(window->size(), QSize(900, 640));
+}
+
 } // namespace
 
 #include "test_yonetim.moc"

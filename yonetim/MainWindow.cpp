@@ -4,7 +4,9 @@
 #include "yonetim/CataloguePage.h"
 #include "yonetim/QuotationsPage.h"
 
+#include <QCloseEvent>
 #include <QListWidget>
+#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -53,7 +55,14 @@ MainWindow::MainWindow(QWidget* parent)
         page(PageIndex(row))->refresh();
     });
     resize(1000, 700);
+    // The size and place the user left it at, from the program's own settings.
+    restoreGeometry(QSettings().value(QStringLiteral("pencere/geometri")).toByteArray());
     showPage(Quotations);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QSettings().setValue(QStringLiteral("pencere/geometri"), saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::showPage(PageIndex index) {

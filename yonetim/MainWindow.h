@@ -22,6 +22,9 @@ public:
     Page* page(PageIndex index) const;
     Page* currentPage() const;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QListWidget* m_pages;
     QStackedWidget* m_stack;

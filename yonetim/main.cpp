@@ -8,6 +8,9 @@
 int main(int argc, char** argv) {
     teklifo::Application app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Teklifo Yönetim"));
+    // Its settings (window size, folders, a distributor's columns) in ~/.config/Teklifo/.
+    QCoreApplication::setOrganizationName(QStringLiteral("Teklifo"));
+    QCoreApplication::setApplicationName(QStringLiteral("teklifo-yonetim"));
     QGuiApplication::setDesktopFileName(QStringLiteral("teklifo-yonetim"));
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     teklifo::yonetim::MainWindow window;

@@ -4,18 +4,22 @@
 #include "dialogs/PrintAyar.h"
 
 #include <QLocale>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-// The program keeps settings in the company file; each test starts with none, in a folder of its
-// own, so that no test sees what another kept and parallel test programs never share a file.
+// The program keeps settings in the company file, Teklifo Yönetim in its own settings file; each
+// test starts with neither, in a folder of its own, so that no test sees what another kept and
+// parallel test programs never share a file.
 class FreshCompanyFile : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         m_dir = std::make_unique<QTemporaryDir>();
         teklifo::setCompanyFileName(m_dir->filePath(QStringLiteral("PcFirma.ssd")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         teklifo::setCompanyFileName({});
