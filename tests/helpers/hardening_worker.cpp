@@ -179,13 +179,19 @@ int keep(int count, const QString& tag) {
     for (int i = 1; count == 0 || i <= count; ++i) {
         Quotation q;
         q.company.name = QStringLiteral("%1-%2").arg(tag).arg(i);
+        int total = 0;
         for (int position = 1; position <= CategoryCount; ++position) {
             Quotation::Row& row = q.row(position);
             row.category = QStringLiteral("Kategori %1").arg(position);
             row.chosen = position % 2 == 1;
             row.model = row.chosen ? QStringLiteral("Model %1 %2").arg(tag).arg(i) : QString();
             row.price = row.chosen ? QString::number(position * 10) : QStringLiteral("0");
+            if (row.chosen) total += position * 10;
         }
+        q.total = QStringLiteral("%1 $").arg(total);
+        q.vatRate = QStringLiteral("20");
+        q.totalWithVat = QStringLiteral("%1 $").arg(total * 12 / 10);
+        q.convertedTotal = QStringLiteral("0");
         const KeptQuotation kept = archive.keep(q, QDateTime::currentDateTime(), tag);
         say(QStringLiteral("K %1 %2").arg(kept.number, q.company.name));
     }
