@@ -78,7 +78,7 @@ bool isSameFile(const QString& a, const QString& b) {
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
-BackupSummary writeBackup(const CatalogueSource& source, const QString& file) {
+BackupSummary writeBackup(const CatalogueSource& source, const QString& file, const Progress& progress = {}) {
     if (QFileInfo(file).isDir())
         throw FileError(QStringLiteral("'%1' bir klasör, yedek dosyası değil").arg(shownPath(file)));
     if (source.server.isEmpty() && isSameFile(file, source.file))
@@ -94,8 +94,8 @@ BackupSummary writeBackup(const CatalogueSource& source, const QString& file) {
             QStringLiteral("'%1' klasörüne yazılamıyor: %2").arg(shownPath(folder), temporary.errorString()));
     BackupSummary summary =
         source.server.isEmpty()
-            ? backup::copyFileInto(source.file, source.password, temporary.fileName())
-            : backup::copyServerInto(source.server, source.password, temporary.fileName());
+            ? backup::copyFileInto(source.file, source.password, temporary.fileName(), progress)
+            : backup::copyServerInto(source.server, source.password, temporary.fileName(), progress);
     requireEncrypted(temporary.fileName());
     if (!temporary.commit())
         throw FileError(
@@ -141,8 +141,8 @@ QString newBackupFile(const CatalogueSource& source, BackupKind kind, const QDat
     return name;
 }
 
-BackupSummary backupCatalogue(const CatalogueSource& source, const QString& file) {
-    return writeBackup(source, file);
+BackupSummary backupCatalogue(const CatalogueSource& source, const QString& file, const Progress& progress) {
+    return writeBackup(source, file, progress);
 }
 
 BackupSummary takeAutomaticBackup(const CatalogueSource& source, BackupKind kind, const QDateTime& now) {
@@ -197,7 +197,8 @@ BackupSummary checkBackup(const QString& file, const QString& password) {
     return summary;
 }
 
-RestoreSummary restoreCatalogue(const CatalogueSource& target, const QString& backupFile) {
+RestoreSummary restoreCatalogue(const CatalogueSource& target, const QString& backupFile,
+                                const Progress& progress) {
     RestoreSummary result;
     if (target.server.isEmpty() && isSameFile(backupFile, target.file))
         throw FileError(QStringLiteral("Yedek ile katalog aynı dosya: %1").arg(shownPath(backupFile)));
@@ -205,7 +206,7 @@ RestoreSummary restoreCatalogue(const CatalogueSource& target, const QString& ba
     const bool isFile = target.server.isEmpty();
     if (isFile && !QFileInfo::exists(target.file)) {
         // Nothing to keep: the backup becomes the catalogue, made whole beside it first.
-        backupCatalogue({backupFile, {}, target.password}, target.file);
+        backupCatalogue({backupFile, {}, target.password}, target.file, progress);
         return result;
     }
     if (isFile ? isHeldOpenElsewhere(writtenName(target.file)) : backup::serverInUse(target.server))
@@ -216,9 +217,9 @@ RestoreSummary restoreCatalogue(const CatalogueSource& target, const QString& ba
                 .arg(target.shown()));
     result.safetyBackup = takeAutomaticBackup(target, BackupKind::BeforeRestore).file;
     if (isFile)
-        backup::restoreFileFrom(target.file, target.password, backupFile);
+        backup::restoreFileFrom(target.file, target.password, backupFile, progress);
     else
-        backup::restoreServerFrom(target.server, target.password, backupFile);
+        backup::restoreServerFrom(target.server, target.password, backupFile, progress);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Progress.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -53,7 +55,9 @@ QString newBackupFile(const CatalogueSource& source, BackupKind kind,
 // Writes a consistent copy of the catalogue into file while programs go on using it, encrypted
 // with the catalogue's key, readable by its owner alone, whole or not at all. A server's
 // catalogue becomes such a file too. Throws Error.
-BackupSummary backupCatalogue(const CatalogueSource& source, const QString& file);
+// progress hears of each table copied and may stop the copy, which then leaves no file.
+BackupSummary backupCatalogue(const CatalogueSource& source, const QString& file,
+                              const Progress& progress = {});
 
 // A backup of the kind into the catalogue's backup folder, then the old automatic backups of that
 // kind thinned. Throws Error; the caller goes no further with what it would have done.
@@ -81,6 +85,9 @@ struct RestoreSummary {
 // Puts the backup back into the catalogue of target: refused while another program uses the
 // catalogue; the catalogue as it is first backed up itself; its contents replaced in one
 // transaction, so a failure leaves it as it was. Throws Error.
-RestoreSummary restoreCatalogue(const CatalogueSource& target, const QString& backupFile);
+// progress hears of each table put back and may stop before the end, which leaves the catalogue
+// as it was (its safety backup stays).
+RestoreSummary restoreCatalogue(const CatalogueSource& target, const QString& backupFile,
+                                const Progress& progress = {});
 
 } // namespace teklifo

@@ -186,7 +186,10 @@ bool isArchiveTable(const QString& table) {
     return table.startsWith(QStringLiteral("teklif"), Qt::CaseInsensitive);
 }
 
-BackupSummary copyFileInto(const QString& file, const QString& password, const QString& target) {
+BackupSummary copyFileInto(const QString& file, const QString& password, const QString& target,
+                           const Progress& progress) {
+    // SQLCipher copies the whole file in one statement: the steps are before and after it.
+    reportProgress(progress, 0, 1);
     const Connection db = Connection::openFile(file, password, false);
     const Attached attached(db, target, password);
     // One read transaction: every table as it was at one moment, whatever is written meanwhile.
@@ -197,16 +200,22 @@ BackupSummary copyFileInto(const QString& file, const QString& password, const Q
     }
     const BackupSummary summary = summaryIn(db, QStringLiteral("yedek"));
     reading.commit();
+    reportProgress(progress, 1, 1);
     return summary;
 }
 
-BackupSummary copyServerInto(const QString& server, const QString& password, const QString& target) {
+BackupSummary copyServerInto(const QString& server, const QString& password, const QString& target,
+                             const Progress& progress) {
     const Connection source = Connection::openServer(server);
     Begun snapshot(source, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
     const Connection copy = Connection::openFile(target, password, true);
     Transaction writing(copy);
     BackupSummary summary;
+    const QStringList archiveTables = serverArchiveTables(source);
+    const qint64 steps = Categories.size() + archiveTables.size();
+    reportProgress(progress, 0, steps);
     for (const PartCategory& c : Categories) {
+        reportProgress(progress, summary.tables, steps);
         const QString table = tableOf(c);
         copy.engine().createCategoryTable(table);
         ++summary.tables;
@@ -215,7 +224,8 @@ BackupSummary copyServerInto(const QString& server, const QString& password, con
                                      .arg(quoted(table), source.engine().rowOrder()));
         summary.models += copyRows(select, copy, table, ModelColumns);
     }
-    for (const QString& table : serverArchiveTables(source)) {
+    for (const QString& table : archiveTables) {
+        reportProgress(progress, summary.tables, steps);
         const QList<Column> columns = serverColumns(source, table);
         QStringList declared;
         for (const Column& c : columns)
@@ -226,6 +236,7 @@ BackupSummary copyServerInto(const QString& server, const QString& password, con
         copyRows(select, copy, table, namesOf(columns));
         ++summary.tables;
     }
+    reportProgress(progress, steps, steps);
     writing.commit();
     snapshot.commit();
     return summary;
@@ -263,19 +274,26 @@ bool serverInUse(const QString& server) {
     return st.column(0).toLongLong() > 0;
 }
 
-void restoreFileFrom(const QString& file, const QString& password, const QString& backupFile) {
+void restoreFileFrom(const QString& file, const QString& password, const QString& backupFile,
+                     const Progress& progress) {
     const Connection db = Connection::openFile(file, password, false);
     const Attached attached(db, backupFile, password);
     Begun writing(db, QStringLiteral("BEGIN IMMEDIATE"));
     for (const QString& table : fileTables(db, QStringLiteral("main")))
         if (isCategoryTable(table) || isArchiveTable(table))
             db.exec(QStringLiteral("DROP TABLE main.%1").arg(quoted(table)));
-    Statement tables(db, QStringLiteral("SELECT name, sql FROM yedek.sqlite_master WHERE type = 'table' AND "
+    QList<std::pair<QString, QString>> tables; // name, its CREATE statement
+    {
+        Statement st(db, QStringLiteral("SELECT name, sql FROM yedek.sqlite_master WHERE type = 'table' AND "
                                         "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
-    while (tables.step()) {
-        const QString table = tables.column(0).toString();
-        if (!isCategoryTable(table) && !isArchiveTable(table)) continue;
-        db.exec(tables.column(1).toString());
+        while (st.step())
+            if (isCategoryTable(st.column(0).toString()) || isArchiveTable(st.column(0).toString()))
+                tables.append({st.column(0).toString(), st.column(1).toString()});
+    }
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        reportProgress(progress, i, tables.size());
+        const auto& [table, create] = tables[i];
+        db.exec(create);
         // Category rows keep their order, which is the order the program lists them in.
         db.exec(
             QStringLiteral("INSERT INTO main.%1 SELECT * FROM yedek.%1%2")
@@ -298,10 +316,12 @@ void restoreFileFrom(const QString& file, const QString& password, const QString
         db.exec(QStringLiteral("DELETE FROM main.sqlite_sequence"));
         db.exec(QStringLiteral("INSERT INTO main.sqlite_sequence SELECT * FROM yedek.sqlite_sequence"));
     }
+    reportProgress(progress, tables.size(), tables.size());
     writing.commit();
 }
 
-void restoreServerFrom(const QString& server, const QString& password, const QString& backupFile) {
+void restoreServerFrom(const QString& server, const QString& password, const QString& backupFile,
+                       const Progress& progress) {
     const Connection backup = Connection::openFile(backupFile, password, false);
     const Connection db = Connection::openServer(server);
     Transaction writing(db);
@@ -319,12 +339,16 @@ void restoreServerFrom(const QString& server, const QString& password, const QSt
     }
     for (const QString& table : serverArchive)
         db.exec(QStringLiteral("DELETE FROM %1").arg(quoted(table)));
+    const qint64 steps = Categories.size() + backupArchive.size();
+    qint64 done = 0;
     for (const PartCategory& c : Categories) {
+        reportProgress(progress, done++, steps);
         Statement select(
             backup, QStringLiteral("SELECT PARCA, FIYAT FROM %1 ORDER BY rowid").arg(quoted(tableOf(c))));
         copyRows(select, db, tableOf(c), ModelColumns);
     }
     for (auto it = backupArchive.crbegin(); it != backupArchive.crend(); ++it) {
+        reportProgress(progress, done++, steps);
         const QString& table = *it;
         const QList<Column> columns = fileColumns(backup, table);
         if (!serverArchive.contains(table)) {
@@ -352,6 +376,7 @@ void restoreServerFrom(const QString& server, const QString& password, const QSt
                                    "COALESCE((SELECT max(%3) FROM %1), 0) + 1, false)")
                         .arg(quoted(table), column, quoted(column)));
     }
+    reportProgress(progress, steps, steps);
     writing.commit();
 }
 

@@ -7,6 +7,7 @@
 #include "support/Files.h"
 #include "support/Fixtures.h"
 #include "text/Errors.h"
+#include "text/Progress.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,44 @@ TEST_F(Backups, PutBackInOnePieceWithTheCatalogueAsItWasKept) {
     ASSERT_FALSE(restored.safetyBackup.isEmpty());
     EXPECT_TRUE(QFileInfo(restored.safetyBackup).fileName().startsWith("otomatik-geri-yukleme-oncesi-"));
     EXPECT_EQ(backupModels(restored.safetyBackup, "islemci"), QStringList({"Yeni"}));
+}
+
+// Stops the work at its n-th report (0: at the one that says it is whole), counting what it was told.
+struct StopAt {
+    int n;
+    QList<std::pair<qint64, qint64>> reports;
+    Progress progress() {
+        return [this](qint64 done, qint64 total) {
+            reports.append({done, total});
+            return n == 0 ? done < total : reports.size() < n;
+        };
+    }
+};
+
+TEST_F(Backups, ProgressIsToldAndACancelKeepsNothing) {
+    // Told in full: the steps go forward to the last, which is the whole.
+    StopAt whole{1000, {}};
+    const QString file = dir.file("yedek.mdb");
+    backupCatalogue(source, file, whole.progress());
+    ASSERT_GE(whole.reports.size(), 2);
+    EXPECT_EQ(whole.reports.last().first, whole.reports.last().second);
+    for (qsizetype i = 1; i < whole.reports.size(); ++i)
+        EXPECT_LE(whole.reports[i - 1].first, whole.reports[i].first);
+
+    // A backup cancelled leaves no file; a restore cancelled leaves the catalogue as it was.
+    for (int n : {1, 2}) {
+        StopAt stop{n, {}};
+        const QString cancelled = dir.file(QStringLiteral("iptal%1.mdb").arg(n));
+        EXPECT_THROW(backupCatalogue(source, cancelled, stop.progress()), Cancelled) << n;
+        EXPECT_FALSE(QFileInfo::exists(cancelled)) << n;
+        EXPECT_EQ(filesIn(dir.path(), "*.mdb-*"), QStringList()) << "no temporary left";
+    }
+    execOnCatalogue(dir.file("Data.mdb"), "INSERT INTO islemci (PARCA, FIYAT) VALUES ('Sonra', 1)");
+    for (int n : {1, 5, 0}) {
+        StopAt stop{n, {}};
+        EXPECT_THROW(restoreCatalogue(source, file, stop.progress()), Cancelled) << n;
+        EXPECT_EQ(current("islemci"), QStringList({"P1", "P2", "Sonra"})) << n;
+    }
 }
 
 TEST_F(Backups, RefusedWhileAnotherProgramUsesTheCatalogue) {

@@ -9,6 +9,7 @@
 #include "yonetim/BackupsPage.h"
 #include "yonetim/MainWindow.h"
 #include "yonetim/QuotationsPage.h"
+#include "yonetim/Work.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -16,11 +17,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -329,6 +332,48 @@ TEST_F(Yonetim, TheWindowOpensAtTheSizeItWasClosedAt) {
     window->close();
     showWindow();
     EXPECT_EQ(window->size(), QSize(900, 640));
+}
+
+// A page whose work counts on until it is cancelled, telling its steps as it goes.
+class EndlessPage : public Page {
+public:
+    void refresh() override {}
+    void start() {
+        const Progress progress = startCancellableWork(QStringLiteral("Sayılıyor…"));
+        runWork<int>(
+            this,
+            [progress] {
+                for (qint64 i = 1;; ++i) {
+                    reportProgress(progress, std::min<qint64>(i, 99), 100);
+                    QThread::msleep(1);
+                }
+                return 0;
+            },
+            [this](const Outcome<int>& outcome) { endWork(outcome.error, !outcome.cancelled); });
+    }
+};
+
+TEST(YonetimWork, LongWorkFillsItsBarAndStopsAtCancelWithoutAnErrorBox) {
+    MessageBoxWatcher boxes;
+    EndlessPage page;
+    page.show();
+    page.start();
+    auto* cancel = page.findChild<QPushButton*>("cancel");
+    auto* bar = page.findChild<QProgressBar*>("progress");
+    ASSERT_TRUE(cancel && bar);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(page.status(), "Sayılıyor…");
+    for (int i = 0; i < 500 && bar->value() <= 0; ++i)
+        QTest::qWait(10);
+    EXPECT_GT(bar->value(), 0) << "the bar fills as the work tells its steps";
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    waitFor(&page);
+    EXPECT_FALSE(page.busy());
+    EXPECT_EQ(page.status(), "İşlem iptal edildi; hiçbir şey değiştirilmedi.");
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(boxes.seen().isEmpty()) << "a cancel is no failure to report";
 }
 
 } // namespace

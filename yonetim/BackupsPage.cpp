@@ -115,13 +115,16 @@ void BackupsPage::backUpNow() {
     } catch (const Error& e) {
         return endWork(e.message(), true);
     }
-    startWork(QStringLiteral("Yedek alınıyor…"));
+    const Progress progress = startCancellableWork(QStringLiteral("Yedek alınıyor…"));
     updateButtons();
     runWork<BackupSummary>(
-        this, [source] { return backupCatalogue(source, newBackupFile(source, BackupKind::User)); },
+        this,
+        [source, progress] {
+            return backupCatalogue(source, newBackupFile(source, BackupKind::User), progress);
+        },
         [this, source](const Outcome<BackupSummary>& outcome) {
             if (!outcome.value) {
-                endWork(QStringLiteral("Yedek alınamadı: %1").arg(outcome.error), true);
+                endWork(QStringLiteral("Yedek alınamadı: %1").arg(outcome.error), !outcome.cancelled);
                 return updateButtons();
             }
             showList(QStringLiteral("Yedek alındı: %1 → %2 (%3)")
@@ -145,13 +148,13 @@ void BackupsPage::restore() {
     } catch (const Error& e) {
         return endWork(e.message(), true);
     }
-    startWork(QStringLiteral("Yedek geri yükleniyor…"));
+    const Progress progress = startCancellableWork(QStringLiteral("Yedek geri yükleniyor…"));
     updateButtons();
     runWork<RestoreSummary>(
-        this, [target, file] { return restoreCatalogue(target, file); },
+        this, [target, file, progress] { return restoreCatalogue(target, file, progress); },
         [this, target, file](const Outcome<RestoreSummary>& outcome) {
             if (!outcome.value) {
-                endWork(QStringLiteral("Yedek geri yüklenemedi: %1").arg(outcome.error), true);
+                endWork(QStringLiteral("Yedek geri yüklenemedi: %1").arg(outcome.error), !outcome.cancelled);
                 return updateButtons();
             }
             QString text = QStringLiteral("Yedek geri yüklendi: %1 → %2 (%3)")
