@@ -12,7 +12,7 @@
 
 namespace teklifo::yonetim {
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent, PageIndex first)
     : QMainWindow(parent), m_pages(new QListWidget(this)), m_stack(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("TeklifoYonetim"));
     setWindowTitle(QStringLiteral("Teklifo Yönetim"));
@@ -53,7 +53,7 @@ MainWindow::MainWindow(QWidget* parent)
         page(PageIndex(row))->refresh();
     });
     resize(1000, 700);
-    showPage(Quotations);
+    showPage(first);
 }
 
 void MainWindow::showPage(PageIndex index) {
