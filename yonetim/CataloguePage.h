@@ -6,6 +6,8 @@
 #include <QList>
 
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTableView;
 
 namespace teklifo::yonetim {
@@ -41,18 +43,38 @@ private:
     QList<CategoryCount> m_counts;
 };
 
-// "Katalog": where the catalogue is and how many models each category holds.
+// "Katalog": where the catalogue is and how many models each category holds. An empty catalogue
+// first offers demo models and the price list page; a catalogue in a file may be moved to a
+// server ("Sunucuya taşı"), after which Teklifo and the tool use the server through Katalog.ssd.
 class CataloguePage : public Page {
     Q_OBJECT
 public:
     explicit CataloguePage(QWidget* parent = nullptr);
     void refresh() override;
 
+Q_SIGNALS:
+    // "Fiyat listesi yükle": the window shows the price list page.
+    void priceListRequested();
+
 private:
+    void showCounts(const QList<CategoryCount>& counts);
+    void fillWithDemo();
+    void testConnection();
+    void moveToServer();
+    void copyToServer(const QString& conninfo, bool overwrite);
+    void updateButtons();
+
     QLabel* m_location;
+    QWidget* m_offer;
     CategoryCountsModel* m_model;
     QTableView* m_counts;
     QLabel* m_total;
+    QWidget* m_move;
+    QLineEdit* m_server;
+    QPushButton* m_testConnection;
+    QPushButton* m_moveButton;
+    // What the status line says once the counts are read again after a change.
+    QString m_afterReading;
 };
 
 } // namespace teklifo::yonetim

@@ -14,7 +14,7 @@
 
 namespace teklifo::yonetim {
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent, PageIndex first)
     : QMainWindow(parent), m_pages(new QListWidget(this)), m_stack(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("TeklifoYonetim"));
     setWindowTitle(QStringLiteral("Teklifo Yönetim"));
@@ -57,7 +57,7 @@ MainWindow::MainWindow(QWidget* parent)
     resize(1000, 700);
     // The size and place the user left it at, from the program's own settings.
     restoreGeometry(QSettings().value(QStringLiteral("pencere/geometri")).toByteArray());
-    showPage(Quotations);
+    showPage(first);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

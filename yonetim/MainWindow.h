@@ -16,7 +16,8 @@ class MainWindow : public QMainWindow {
 public:
     enum PageIndex { Quotations, Backups, CatalogueInfo, PageCount };
 
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Opens on the page first (the command line's --sayfa), reading only that one.
+    explicit MainWindow(QWidget* parent = nullptr, PageIndex first = Quotations);
 
     void showPage(PageIndex index);
     Page* page(PageIndex index) const;

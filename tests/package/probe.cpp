@@ -3,10 +3,13 @@
 // start-up goes on), the main window's title, the models of the first selector and the company
 // name. With PROBE_FIRMA set it types that name into "Firma Bilgileri" and saves it with
 // "Tamam / Kaydet". Then it closes the main window, which ends the program the normal way.
+// In Teklifo Yönetim it reports the page it opened on and, once the page has read the catalogue,
+// whether the empty catalogue's offer shows, then closes that window.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -51,9 +54,30 @@ void saveCompanyName(QWidget* form, const QString& name) {
     open->click();
 }
 
+// The offer shows once the page has read the catalogue; a catalogue with models never shows it.
+void reportManagement(QWidget* window, bool patienceLeft) {
+    pressAwayMessageBoxes();
+    QWidget* offer = window->findChild<QWidget*>(QStringLiteral("emptyOffer"));
+    const bool offered = offer && offer->isVisible();
+    if (!offered && patienceLeft) {
+        QTimer::singleShot(kPollMs, [window] {
+            static int waited = 0;
+            reportManagement(window, (waited += kPollMs) < kPatienceMs);
+        });
+        return;
+    }
+    auto* pages = window->findChild<QListWidget*>(QStringLiteral("pages"));
+    report(QStringLiteral("yönetim sayfası: %1")
+               .arg(pages && pages->currentItem() ? pages->currentItem()->text() : QString()));
+    report(QStringLiteral("yönetim: örnek katalog önerisi %1").arg(offered ? "görünüyor" : "yok"));
+    window->close();
+}
+
 void poll() {
     static int waited = 0;
     pressAwayMessageBoxes();
+    if (QWidget* management = visibleWindow(QStringLiteral("TeklifoYonetim")))
+        return reportManagement(management, true);
     QWidget* form = visibleWindow(QStringLiteral("Form1"));
     if (!form) {
         if ((waited += kPollMs) > kPatienceMs) {

@@ -105,9 +105,11 @@ diff <(categories "$work/help") <(categories "$work/man") || fail "man sayfasın
 home=$work/home
 mkdir -p "$home" "$work/runtime"
 chmod 700 "$work/runtime"
+# The log is read through a pipe, so the run ends only when every program the launcher started,
+# Teklifo Yönetim beside Teklifo included, has closed it.
 run() { # LOG [PROBE_FIRMA]: the launcher as the menu starts it
     env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen \
-        LD_PRELOAD="$probe" PROBE_FIRMA="${2:-}" timeout 60 "$root/usr/bin/teklifo-baslat" >"$1" 2>&1 ||
+        LD_PRELOAD="$probe" PROBE_FIRMA="${2:-}" timeout 60 "$root/usr/bin/teklifo-baslat" 2>&1 | cat >"$1" ||
         { cat "$1" >&2; fail "teklifo-baslat başarısız"; }
     if grep -E '^probe: kutu:' "$1"; then fail "hata kutusu açıldı"; fi
     expect_line "$1" "probe: ana pencere: Teklifo 2.7"
@@ -117,6 +119,10 @@ run "$work/run1" "$company"
 data=$home/Teklifo
 expect_line "$work/run1" "probe: ComboBox1: 0 model"
 expect_line "$work/run1" "probe: firma kaydedildi: $company"
+# The first start made the empty catalogue: Teklifo Yönetim opened beside Teklifo on its Katalog
+# page, which offers the demo models.
+expect_line "$work/run1" "probe: yönetim sayfası: Katalog"
+expect_line "$work/run1" "probe: yönetim: örnek katalog önerisi görünüyor"
 # The navigator pictures come from the package's share folder (no error box above): nothing of
 # the program is copied beside the dealer's catalogue.
 [ ! -e "$data/Btn" ] || fail "düğme resimleri veri klasörüne kopyalandı"
@@ -137,6 +143,7 @@ cp "$source/assets/Btn/first.bmp" "$data/Btn/Post.bmp"
 run "$work/run2"
 expect_line "$work/run2" "probe: ComboBox1: 1 model"
 expect_line "$work/run2" "probe: firma: $company"
+if grep -q '^probe: yönetim' "$work/run2"; then fail "ikinci çalışmada Teklifo Yönetim de açıldı"; fi
 "$katalog" export islemci "$work/kept.csv" "$data/Data.mdb" >/dev/null
 grep -q "AMD Ryzen 5 7600" "$work/kept.csv" || fail "ikinci çalışmada katalog kayboldu"
 [ "$(ls "$data/Btn")" = "Post.bmp" ] || fail "eski düğme resmi kopyaları silinmedi: $(ls "$data/Btn")"

@@ -6,6 +6,7 @@
 #include "catalogue/FileLocks.h"
 #include "pricelist/PriceList.h"
 #include "text/Errors.h"
+#include "text/IniFile.h"
 #include "text/NumberText.h"
 #include "text/SafeFile.h"
 #include "tools/katalog/DemoData.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <array>
 #include <cmath>
@@ -38,8 +40,9 @@ QString password() {
     return Connection().password();
 }
 
+// Each thread its own: Teklifo Yönetim runs its works side by side on pool threads.
 QString& serverSetting() {
-    static QString conninfo;
+    thread_local QString conninfo;
     return conninfo;
 }
 
@@ -173,11 +176,19 @@ bool holdsModels(const Connection& db, const QString& table) {
     return rows.column(0).toLongLong() > 0;
 }
 
+QString serverNotEmpty(const QString& table) {
+    return QStringLiteral("Sunucudaki katalog boş değil ('%1' tablosunda model var). Yerine yenisini "
+                          "yazmak için --uzerine-yaz seçeneğini verin")
+        .arg(table);
+}
+
 // Fills the catalogue of an open connection in one transaction: either all nineteen tables with
 // what fills them, or nothing. Tables already there that hold models are replaced only with
-// overwrite; empty ones are kept and filled. Programs that have the catalogue open go on working
-// on it and see the new models when they read again.
-void fillCatalogueIn(const Connection& db, bool overwrite, const Fill& fill) {
+// overwrite, else refused with the text notEmpty gives for the table; empty ones are kept and
+// filled. Programs that have the catalogue open go on working on it and see the new models when
+// they read again.
+void fillCatalogueIn(const Connection& db, bool overwrite, const Fill& fill,
+                     const std::function<QString(const QString&)>& notEmpty = serverNotEmpty) {
     Transaction transaction(db);
     for (const PartCategory& c : Categories) {
         const QString table = tableOf(c.position);
@@ -186,11 +197,7 @@ void fillCatalogueIn(const Connection& db, bool overwrite, const Fill& fill) {
             continue;
         }
         if (!holdsModels(db, table)) continue;
-        if (!overwrite)
-            throw Error(
-                QStringLiteral("Sunucudaki katalog boş değil ('%1' tablosunda model var). Yerine yenisini "
-                               "yazmak için --uzerine-yaz seçeneğini verin")
-                    .arg(table));
+        if (!overwrite) throw Error(notEmpty(table));
         db.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
         db.engine().createCategoryTable(table);
     }
@@ -299,7 +306,26 @@ void checkStored(int position, int row, const QVariant& parca, const QVariant& f
         throw refuse(QStringLiteral("'%1' fiyatı alınamaz, %2").arg(fiyat.toString(), plainNumberRule()));
 }
 
-StoredTables storedTables(const Connection& db) {
+// The steps of a copy: each model read, then each written. Counted first, so that the bar
+// fills evenly.
+struct CopySteps {
+    const Progress& progress;
+    qint64 total = 0;
+    qint64 done = 0;
+    void step() { reportProgress(progress, ++done, total); }
+};
+
+qint64 modelCount(const Connection& db) {
+    qint64 count = 0;
+    for (const PartCategory& c : Categories) {
+        requireTable(db, c.position);
+        Statement rows(db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(tableOf(c.position)));
+        if (rows.step()) count += rows.column(0).toLongLong();
+    }
+    return count;
+}
+
+StoredTables storedTables(const Connection& db, CopySteps& steps) {
     StoredTables tables;
     for (const PartCategory& c : Categories) {
         requireTable(db, c.position);
@@ -309,12 +335,13 @@ StoredTables storedTables(const Connection& db) {
         while (select.step()) {
             checkStored(c.position, int(table.size()) + 1, select.column(0), select.column(1));
             table.append({select.column(0), select.column(1)});
+            steps.step();
         }
     }
     return tables;
 }
 
-void insertStored(const Connection& db, const StoredTables& tables) {
+void insertStored(const Connection& db, const StoredTables& tables, CopySteps& steps) {
     for (const PartCategory& c : Categories) {
         Statement insert(
             db, QStringLiteral("INSERT INTO \"%1\" (PARCA, FIYAT) VALUES (?, ?)").arg(tableOf(c.position)));
@@ -323,6 +350,7 @@ void insertStored(const Connection& db, const StoredTables& tables) {
             insert.bind(2, fiyat);
             insert.step();
             insert.reset();
+            steps.step();
         }
     }
 }
@@ -425,15 +453,20 @@ void createDemoCatalogue(const QString& path, bool overwrite, int perCategory) {
     buildCatalogue(path, overwrite, [perCategory](const Connection& db) { insertDemo(db, perCategory); });
 }
 
-int copyCatalogue(const QString& path, CopyDirection direction, bool overwrite) {
+int copyCatalogue(const QString& path, CopyDirection direction, bool overwrite, const Progress& progress) {
     const bool toServer = direction == CopyDirection::ToServer;
     const Connection source =
         toServer ? Connection::openFile(path, password(), false) : Connection::openServer(serverSetting());
-    const StoredTables tables = storedTables(source);
-    // The archive of kept quotations goes along, in the same transaction.
+    // A model added between the count and the reading only takes the bar to its end sooner.
+    CopySteps steps{progress, 2 * modelCount(source)};
+    reportProgress(progress, 0, steps.total);
+    const StoredTables tables = storedTables(source, steps);
+    // The archive of kept quotations goes along, in the same transaction. The last word to stop
+    // comes before the commit: stopped, the target keeps nothing of the copy.
     const auto fill = [&](const Connection& db) {
-        insertStored(db, tables);
+        insertStored(db, tables, steps);
         Archive::copyInto(source, db);
+        reportProgress(progress, steps.total, steps.total);
     };
     if (toServer)
         fillServer(overwrite, fill);
@@ -452,6 +485,66 @@ void fillDemo(const QString& path, int perCategory) {
     Transaction transaction(db);
     insertDemo(db, perCategory);
     transaction.commit();
+}
+
+int fillEmptyWithDemo(const QString& path) {
+    const auto notEmpty = [](const QString& table) {
+        return QStringLiteral("Katalog artık boş değil ('%1' tablosunda model var); örnek modeller eklenmedi")
+            .arg(table);
+    };
+    const Fill fill = [](const Connection& db) { insertDemo(db, 0); };
+    if (!serverSetting().isEmpty())
+        fillCatalogueIn(Connection::openServer(serverSetting()), false, fill, notEmpty);
+    else if (QFileInfo::exists(path))
+        rolledBackOrTold(path, [&] {
+            fillCatalogueIn(Connection::openFile(path, password(), false), false, fill, notEmpty);
+        });
+    else
+        buildCatalogueFile(path, false, fill);
+    int count = 0;
+    for (const PartCategory& c : Categories)
+        count += defaultDemoCount(c.position);
+    return count;
+}
+
+ServerContents inspectServer(const QString& conninfo) {
+    const Connection db = Connection::openServer(conninfo);
+    ServerContents contents;
+    for (const PartCategory& c : Categories) {
+        const QString table = tableOf(c.position);
+        if (db.engine().columnsOf(table).isEmpty()) continue;
+        ++contents.tables;
+        Statement rows(db, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+        if (rows.step()) contents.models += rows.column(0).toLongLong();
+    }
+    return contents;
+}
+
+void writeServerFile(const QString& conninfo, const QString& file) {
+    const QString section = QStringLiteral("Katalog");
+    const QString key = QStringLiteral("Sunucu");
+    const QString value = conninfo.trimmed();
+    // The file is read as Windows-1254, a line a key, without blanks and quotes around the value:
+    // a string that would come back otherwise is refused before the real file is touched.
+    QTemporaryDir trial;
+    const QString trialFile = trial.filePath(QStringLiteral("Katalog.ssd"));
+    try {
+        if (!trial.isValid()) throw FileError(trial.errorString());
+        IniFile(trialFile).writeStrings(section, {{key, value}});
+    } catch (const FileError&) {
+        throw FileError(QStringLiteral("Geçici klasöre yazılamadı; Katalog.ssd yazılmadı"));
+    }
+    if (value.isEmpty() || Connection::catalogueServer(trialFile) != value)
+        throw Error(QStringLiteral("Bu bağlantı dizesi Katalog.ssd dosyasına olduğu gibi yazılamaz (boş, "
+                                   "Türkçe kod sayfasında olmayan bir harf, satır sonu ya da tırnakla "
+                                   "çevrili); Katalog.ssd yazılmadı"));
+    try {
+        IniFile(file).writeStrings(section, {{key, value}});
+    } catch (const FileError&) {
+        throw FileError(QStringLiteral("%1 yazılamadı; Teklifo ve teklifo-katalog kataloğu dosyadan "
+                                       "okumayı sürdürür")
+                            .arg(shown(QFileInfo(file).absoluteFilePath())));
+    }
 }
 
 int defaultDemoCount(int position) {

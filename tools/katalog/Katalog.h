@@ -4,6 +4,7 @@
 #include "catalogue/Connection.h"
 #include "pricelist/CategoryText.h"
 #include "pricelist/PriceList.h"
+#include "text/Progress.h"
 #include "tools/katalog/Csv.h"
 
 #include <QList>
@@ -24,7 +25,8 @@ struct Model {
 };
 
 // From now on the tool works on the catalogue of a PostgreSQL server (a libpq connection string or
-// URI) instead of the files it is given.
+// URI) instead of the files it is given; empty: on the files again. The setting is the calling
+// thread's own, so that works running side by side in one program each name their catalogue.
 void useServer(const QString& conninfo);
 
 // The catalogue to work on: the file at path (keyed with the program's database password), or
@@ -44,9 +46,25 @@ QStringList takeAutomaticBackupsTaken();
 
 // Copies a whole catalogue between the file at path and the server in use, in one transaction on
 // the target, NULL prices included; a target that holds models is replaced only with overwrite.
-// Returns the number of models copied. Throws Error.
+// progress hears of every model read and written; when it says to stop, the target is left as it
+// was and Cancelled is thrown. Returns the number of models copied. Throws Error.
 enum class CopyDirection { ToServer, ToFile };
-int copyCatalogue(const QString& path, CopyDirection direction, bool overwrite);
+int copyCatalogue(const QString& path, CopyDirection direction, bool overwrite,
+                  const Progress& progress = {});
+
+// What a server holds of a catalogue: how many of the nineteen tables, and models in them.
+struct ServerContents {
+    int tables = 0;
+    qint64 models = 0;
+};
+// Connects to the server (with the bounded wait of every connection) and looks. Throws Error with
+// the reason when it can't be reached or refuses.
+ServerContents inspectServer(const QString& conninfo);
+
+// Writes the Katalog.ssd that makes Teklifo and the tool use the server: [Katalog] Sunucu=conninfo,
+// whole or not at all, readable by its owner alone (the string may hold a password). Refuses a
+// string the file can't hold as it is. Throws Error.
+void writeServerFile(const QString& conninfo, const QString& file = QStringLiteral("Katalog.ssd"));
 
 // The catalogue table of a category position.
 QString tableOf(int position);
@@ -66,6 +84,11 @@ void createDemoCatalogue(const QString& path, bool overwrite, int perCategory = 
 
 // Appends demo models to every table of an existing catalogue, in one transaction.
 void fillDemo(const QString& path, int perCategory = 0);
+
+// Fills an empty catalogue (the file at path, or the server in use) with demo models in one
+// transaction, making the file or any missing table first; a catalogue that holds models by then
+// is left as it is and refused. Returns the number of models added. Throws Error.
+int fillEmptyWithDemo(const QString& path);
 
 // How many demo models a category gets when no count is asked for (20 to 40).
 int defaultDemoCount(int position);

@@ -1,0 +1,66 @@
+#include "yonetim/CommandLine.h"
+
+#include <QList>
+#include <utility>
+
+namespace teklifo::yonetim {
+
+namespace {
+
+const QList<std::pair<QString, MainWindow::PageIndex>>& pageNames() {
+    static const QList<std::pair<QString, MainWindow::PageIndex>> names = {
+        {QStringLiteral("teklifler"), MainWindow::Quotations},
+        {QStringLiteral("yedekler"), MainWindow::Backups},
+        {QStringLiteral("katalog"), MainWindow::CatalogueInfo},
+    };
+    return names;
+}
+
+QString knownPages() {
+    QStringList names;
+    for (const auto& [name, index] : pageNames())
+        names << name;
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" ya da ") + last;
+}
+
+} // namespace
+
+CommandLine readCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    const QString option = QStringLiteral("--sayfa");
+    bool seen = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        QString value;
+        if (argument == option) {
+            if (i + 1 >= arguments.size()) {
+                line.error = QStringLiteral("--sayfa bir sayfa adı ister (%1)").arg(knownPages());
+                return line;
+            }
+            value = arguments[++i];
+        } else if (argument.startsWith(option + u'=')) {
+            value = argument.mid(option.size() + 1);
+        } else {
+            line.error = QStringLiteral("bilinmeyen seçenek: %1 (yalnız --sayfa SAYFA)").arg(argument);
+            return line;
+        }
+        if (std::exchange(seen, true)) {
+            line.error = QStringLiteral("--sayfa bir kez verilir");
+            return line;
+        }
+        bool found = false;
+        for (const auto& [name, index] : pageNames()) {
+            if (value.compare(name, Qt::CaseInsensitive) != 0) continue;
+            line.page = index;
+            found = true;
+        }
+        if (!found) {
+            line.error = QStringLiteral("bilinmeyen sayfa: %1 (%2)").arg(value, knownPages());
+            return line;
+        }
+    }
+    return line;
+}
+
+} // namespace teklifo::yonetim
