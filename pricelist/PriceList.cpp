@@ -246,7 +246,13 @@ PriceList mapPriceList(const Table& table, const MapOptions& options) {
                    ? QStringLiteral("%1 sütunu").arg(columnLetter(m.column[role]))
                    : QStringLiteral("\"%1\" (%2)").arg(m.headerText[role], columnLetter(m.column[role]));
     };
-    if (m.header >= 0) list.choices << QStringLiteral("Başlık %1. satırda").arg(table.rows[m.header].line);
+    list.parcaColumn = m.column[Parca];
+    list.fiyatColumn = m.column[Fiyat];
+    list.kategoriColumn = options.position == 0 ? m.column[Kategori] : -1;
+    if (m.header >= 0) {
+        list.headerLine = table.rows[m.header].line;
+        list.choices << QStringLiteral("Başlık %1. satırda").arg(list.headerLine);
+    }
     QString columns = QStringLiteral("Model: %1, fiyat: %2").arg(columnText(Parca), columnText(Fiyat));
     if (options.position == 0) columns += QStringLiteral(", kategori: %1").arg(columnText(Kategori));
     list.choices << columns;

@@ -49,6 +49,11 @@ struct PriceList {
     QList<ListEntry> entries;
     QStringList choices;   // how the list was read, one sentence each, for the user to check
     int pricelessRows = 0; // rows with a model but no price (group titles), left out
+    // The columns read (from 0; -1: not read) and the header's line (0: none), for a view to mark.
+    int parcaColumn = -1;
+    int fiyatColumn = -1;
+    int kategoriColumn = -1;
+    int headerLine = 0;
 };
 
 // Maps a table's rows to models. Throws Error naming the line, column and value of the first bad
