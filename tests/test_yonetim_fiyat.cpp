@@ -100,11 +100,9 @@ protected:
         ASSERT_TRUE(settingsDir.isValid());
         // Whatever the page remembers goes to this test's own folder.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        makeCatalogue(work.file("Data.mdb"), {{1,
-                                               {{"Intel Core i5-12400", 150},
-                                                {"AMD Ryzen 5 5600", 100},
-                                                {"Eski Model", 50}}},
-                                              {3, {{"Kingston 8 GB", 20}}}});
+        makeCatalogue(work.file("Data.mdb"),
+                      {{1, {{"Intel Core i5-12400", 150}, {"AMD Ryzen 5 5600", 100}, {"Eski Model", 50}}},
+                       {3, {{"Kingston 8 GB", 20}}}});
         writeFile(work.file("liste.csv"), ListCsv);
         window = std::make_unique<MainWindow>();
         window->show();
@@ -170,13 +168,13 @@ TEST_F(Fiyat, FirstRowsShownWithTheColumnsReadAndTheChangesFiltered) {
     auto* changes = find<QTableView>("changes");
     EXPECT_EQ(shownChanges(changes),
               (QStringList{"AMD Ryzen 5 5600|İşlemci|100|100|", "Eski Model|İşlemci|50||",
-                           "Intel Core i5-12400|İşlemci|150|159,9|+%6,6", "Intel Core i9-14900K|İşlemci||499|",
-                           "Kingston 8 GB|Ram|20|40|+%100,0"}));
+                           "Intel Core i5-12400|İşlemci|150|159,9|+%6,6",
+                           "Intel Core i9-14900K|İşlemci||499|", "Kingston 8 GB|Ram|20|40|+%100,0"}));
     const QString counts = find<QLabel>("counts")->text();
     EXPECT_TRUE(counts.startsWith("2 değişen, 1 yeni, 1 aynı, 1 listede olmayan;")) << counts.toStdString();
     EXPECT_TRUE(counts.contains("dikkat: 1 fiyat %50'den fazla değişiyor")) << counts.toStdString();
-    EXPECT_TRUE(page->status().contains(
-        "Değişen: 2, eklenen: 1, aynı kalan: 1, listede olmayan: 1, silinen: 0"))
+    EXPECT_TRUE(
+        page->status().contains("Değişen: 2, eklenen: 1, aynı kalan: 1, listede olmayan: 1, silinen: 0"))
         << page->status().toStdString();
     EXPECT_TRUE(find<QPushButton>("apply")->isEnabled());
 
@@ -247,8 +245,8 @@ TEST_F(Fiyat, ApplyWritesExactlyTheShownChangesAfterABackup) {
     QTest::mouseClick(find<QPushButton>("apply"), Qt::LeftButton);
     settle(page);
     ASSERT_EQ(boxes.seen().size(), 1) << boxes.seen().last().text.toStdString();
-    EXPECT_TRUE(boxes.seen()[0].text.contains(
-        "2 modelin fiyatı değişir, 1 yeni model eklenir, 1 model silinir"))
+    EXPECT_TRUE(
+        boxes.seen()[0].text.contains("2 modelin fiyatı değişir, 1 yeni model eklenir, 1 model silinir"))
         << boxes.seen()[0].text.toStdString();
     EXPECT_TRUE(boxes.seen()[0].text.contains("önce yedeklenir"));
 
@@ -257,7 +255,8 @@ TEST_F(Fiyat, ApplyWritesExactlyTheShownChangesAfterABackup) {
     EXPECT_EQ(storedTexts("ram"), (QStringList{"Kingston 8 GB=40"}));
     const QStringList backups = QDir(work.file("Yedekler")).entryList({"*.mdb"}, QDir::Files);
     ASSERT_EQ(backups.size(), 1);
-    EXPECT_TRUE(page->status().contains("Katalog güncellendi: 2 fiyat değişti, 1 model eklendi, 1 model silindi"))
+    EXPECT_TRUE(
+        page->status().contains("Katalog güncellendi: 2 fiyat değişti, 1 model eklendi, 1 model silindi"))
         << page->status().toStdString();
     EXPECT_TRUE(page->status().contains(backups[0])) << "the status names the backup";
     // Compared again with what is now stored: nothing is left to write.
@@ -363,7 +362,8 @@ TEST_F(Fiyat, TheColumnsChosenComeBackForTheSameHeaderWhateverTheFile) {
     EXPECT_EQ(preview->rowCount(), 2);
     EXPECT_EQ(headers(preview), (QStringList{"A: Kategori", "B: Model", "C: Fiyat", "D"}));
     EXPECT_EQ(page->shownUpdate()->count(pricelist::ChangeKind::Changed), 1);
-    EXPECT_TRUE(shownChanges(find<QTableView>("changes")).contains("Intel Core i5-12400|İşlemci|150|7|-%95,3"));
+    EXPECT_TRUE(
+        shownChanges(find<QTableView>("changes")).contains("Intel Core i5-12400|İşlemci|150|7|-%95,3"));
 
     // Another distributor's header has no remembered choice: its columns are found by their names.
     writeFile(work.file("baska.csv"), "Ürün Adı;Fiyat;Kategori\nKingston 8 GB;25;Ram\n");

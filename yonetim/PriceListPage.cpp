@@ -82,8 +82,8 @@ PriceListPage::PriceListPage(QWidget* parent)
 
     m_choose = new QPushButton(QStringLiteral("&Dosya seç…"), this);
     m_choose->setObjectName(QStringLiteral("chooseFile"));
-    m_file = new QLabel(QStringLiteral("Bir fiyat listesi (.xlsx, .ods ya da CSV) seçin ya da bu sayfaya bırakın."),
-                        this);
+    m_file = new QLabel(
+        QStringLiteral("Bir fiyat listesi (.xlsx, .ods ya da CSV) seçin ya da bu sayfaya bırakın."), this);
     m_file->setObjectName(QStringLiteral("file"));
     m_file->setWordWrap(true);
     m_file->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -105,7 +105,8 @@ PriceListPage::PriceListPage(QWidget* parent)
     for (int role = 0; role < ColumnRoleCount; ++role) {
         QAction* action = m_columnMenu->addAction(menuTexts[role]);
         action->setObjectName(QStringLiteral("column%1").arg(ColumnKeys[role]));
-        connect(action, &QAction::triggered, this, [this, role] { chooseColumn(ColumnRole(role), m_menuColumn); });
+        connect(action, &QAction::triggered, this,
+                [this, role] { chooseColumn(ColumnRole(role), m_menuColumn); });
     }
     connect(m_previewTable->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (busy()) return;
@@ -167,7 +168,8 @@ PriceListPage::PriceListPage(QWidget* parent)
 
     m_filtered->setSourceModel(m_changes);
     m_filtered->setSortRole(ChangesModel::SortRole);
-    m_changesTable = recordTable(QStringLiteral("changes"), m_filtered, ChangesModel::Category, Qt::AscendingOrder);
+    m_changesTable =
+        recordTable(QStringLiteral("changes"), m_filtered, ChangesModel::Category, Qt::AscendingOrder);
     m_filter = new QComboBox(this);
     m_filter->setObjectName(QStringLiteral("filter"));
     m_filter->addItem(QStringLiteral("Tümü"), ChangesFilter::All);
@@ -262,8 +264,7 @@ void PriceListPage::openFile(const QString& path) {
     startWork(QStringLiteral("Liste okunuyor: %1").arg(shownPath(path)));
     updateButtons();
     runWork<std::shared_ptr<const pricelist::Table>>(
-        this,
-        [path] { return std::make_shared<const pricelist::Table>(pricelist::readTable(path)); },
+        this, [path] { return std::make_shared<const pricelist::Table>(pricelist::readTable(path)); },
         [this, path](const Outcome<std::shared_ptr<const pricelist::Table>>& outcome) {
             if (!outcome.value) {
                 endWork(outcome.error, true);
