@@ -36,6 +36,9 @@ struct MapOptions {
     int position = 0;  // the category of the whole list; 0: every row names its own
     double rate = 0;   // --kur: the list is in TL at this rate to the dollar
     double margin = 0; // --kar: per cent added to every price
+    // The columns are chosen by clicking a table's header rather than by options: what the
+    // messages tell the user to do.
+    bool byClicking = false;
 };
 
 struct ListEntry {

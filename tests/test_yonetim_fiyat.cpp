@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -211,7 +212,21 @@ TEST_F(Fiyat, ClickingAColumnChangesWhatIsReadAndTheOptionsChangeThePrices) {
     auto* changes = find<QTableView>("changes");
     EXPECT_TRUE(shownChanges(changes).contains("Intel Core i5-12400|İşlemci|150|5|-%96,7"))
         << shownChanges(changes).join('\n').toStdString();
-    chooseByHeader(3, Qt::Key_F);
+    // Back to the price column from the keyboard: to its cell, then the context menu key.
+    auto* table = find<QTableView>("preview");
+    table->setFocus();
+    table->setCurrentIndex(preview->index(1, 0));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(table, Qt::Key_Right);
+    ASSERT_EQ(table->currentIndex().column(), 3);
+    const QPoint cellCentre = table->visualRect(table->currentIndex()).center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cellCentre,
+                              table->viewport()->mapToGlobal(cellCentre));
+    QApplication::sendEvent(table->viewport(), &menuKey);
+    auto* menu = find<QMenu>("columnMenu");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::keyClick(menu, Qt::Key_F);
+    settle(page);
     EXPECT_EQ(headers(preview), (QStringList{"A: Kategori", "B: Model", "C", "D: Fiyat"}));
 
     // The list in TL at 40 TL to the dollar, with 10 % added: 159,90 TL → 4,40 $.
@@ -248,6 +263,7 @@ TEST_F(Fiyat, ApplyWritesExactlyTheShownChangesAfterABackup) {
     EXPECT_TRUE(
         boxes.seen()[0].text.contains("2 modelin fiyatı değişir, 1 yeni model eklenir, 1 model silinir"))
         << boxes.seen()[0].text.toStdString();
+    EXPECT_TRUE(boxes.seen()[0].text.contains("Dikkat: 1 fiyat %50'den fazla değişiyor."));
     EXPECT_TRUE(boxes.seen()[0].text.contains("önce yedeklenir"));
 
     EXPECT_EQ(storedTexts("islemci"),
@@ -320,7 +336,9 @@ TEST_F(Fiyat, ABadFileIsToldInTurkish) {
         {"bozuk.xlsx", "okunamadı: dosya bozuk: geçerli bir zip arşivi değil"},
         {"resim.csv", "dosya bir metin (CSV) dosyası değil"},
         {"yok.csv", "Dosya bulunamadı"},
-        {"basliksiz.csv", "listede model sütununun başlığı bulunamadı"},
+        {"basliksiz.csv",
+         "listede model sütununun başlığı bulunamadı (örneğin \"Ürün Adı\"); model sütununu, "
+         "ilk satırlarda başlığına tıklayarak seçin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -108,12 +108,14 @@ PriceListPage::PriceListPage(QWidget* parent)
         connect(action, &QAction::triggered, this,
                 [this, role] { chooseColumn(ColumnRole(role), m_menuColumn); });
     }
-    connect(m_previewTable->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (busy()) return;
-        m_menuColumn = section;
-        QHeaderView* header = m_previewTable->horizontalHeader();
-        const QPoint at(header->sectionViewportPosition(section), header->height());
-        m_columnMenu->popup(header->viewport()->mapToGlobal(at));
+    connect(m_previewTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &PriceListPage::showColumnMenu);
+    // From the keyboard: the menu key (or Shift+F10) on a cell opens the menu of its column.
+    m_previewTable->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_previewTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_previewTable->indexAt(at);
+        const QModelIndex column = index.isValid() ? index : m_previewTable->currentIndex();
+        if (column.isValid()) showColumnMenu(column.column());
     });
     auto* previewBox = new QGroupBox(
         QStringLiteral("İlk satırlar (bir sütunun ne olduğunu değiştirmek için başlığına tıklayın)"), this);
@@ -222,6 +224,14 @@ PriceListPage::PriceListPage(QWidget* parent)
     updateButtons();
 }
 
+void PriceListPage::showColumnMenu(int column) {
+    if (busy() || !m_table) return;
+    m_menuColumn = column;
+    QHeaderView* header = m_previewTable->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column), header->height());
+    m_columnMenu->popup(header->viewport()->mapToGlobal(at));
+}
+
 void PriceListPage::refresh() {
     // The catalogue may have changed since the list was compared.
     if (m_table) compare();
@@ -268,6 +278,8 @@ void PriceListPage::openFile(const QString& path) {
         [this, path](const Outcome<std::shared_ptr<const pricelist::Table>>& outcome) {
             if (!outcome.value) {
                 endWork(outcome.error, true);
+                // An option changed meanwhile is shown on the list that stays.
+                if (m_compareAgain) return compare();
                 return updateButtons();
             }
             m_path = path;
@@ -322,6 +334,7 @@ pricelist::MapOptions PriceListPage::mapOptions() const {
     options.position = m_category->currentData().toInt();
     options.rate = m_rate->value();
     options.margin = m_margin->value();
+    options.byClicking = true;
     return options;
 }
 
@@ -420,13 +433,18 @@ void PriceListPage::apply() {
     const int added = update.count(pricelist::ChangeKind::Added);
     const int removed = update.count(pricelist::ChangeKind::Removed);
     if (changed + added + removed == 0) return;
+    const int large = pricelist::largeCount(update);
     const QString question =
         QStringLiteral("Katalog bu listeye göre güncellensin mi?\n\n%1 modelin fiyatı değişir, %2 yeni model "
-                       "eklenir, %3 model silinir.\n\nBu işlem geri alınamaz; kataloğun şimdiki hali önce "
+                       "eklenir, %3 model silinir.%4\n\nBu işlem geri alınamaz; kataloğun şimdiki hali önce "
                        "yedeklenir.")
             .arg(changed)
             .arg(added)
-            .arg(removed);
+            .arg(removed)
+            .arg(large > 0 ? QStringLiteral("\nDikkat: %1 fiyat %%2'den fazla değişiyor.")
+                                 .arg(large)
+                                 .arg(int(pricelist::LargeChange))
+                           : QString());
     if (messageDlg(question, DialogType::Confirmation, Yes | No) != Yes) return;
     const Progress progress = startCancellableWork(QStringLiteral("Katalog güncelleniyor…"));
     updateButtons();
@@ -449,6 +467,8 @@ void PriceListPage::apply() {
         [this, changed, added, removed](const Outcome<QString>& outcome) {
             if (!outcome.value) {
                 endWork(outcome.error, !outcome.cancelled);
+                // What is shown must stay what "Uygula" writes: an option changed meanwhile counts.
+                if (m_compareAgain) return compare();
                 return updateButtons();
             }
             m_afterText = QStringLiteral("Katalog güncellendi: %1 fiyat değişti, %2 model eklendi, %3 model "

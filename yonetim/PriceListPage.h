@@ -47,6 +47,8 @@ protected:
 
 private:
     void chooseFile();
+    // The menu that makes a column the model, price or category column, below its header.
+    void showColumnMenu(int column);
     void compare();
     void apply();
     void showComparison(const pricelist::PriceList& list, pricelist::PriceUpdate update);
