@@ -98,6 +98,8 @@ PriceListPage::PriceListPage(QWidget* parent)
     m_previewTable->setWordWrap(false);
     m_previewTable->horizontalHeader()->setSectionsClickable(true);
     m_previewTable->horizontalHeader()->setHighlightSections(false);
+    // A long description column is cut rather than pushing the others out of sight.
+    m_previewTable->horizontalHeader()->setMaximumSectionSize(400);
     m_columnMenu = new QMenu(this);
     m_columnMenu->setObjectName(QStringLiteral("columnMenu"));
     const std::array<QString, ColumnRoleCount> menuTexts = {
@@ -289,6 +291,7 @@ void PriceListPage::openFile(const QString& path) {
                                 .arg(shownPath(path), m_table->description)
                                 .arg(m_table->rows.size()));
             m_preview->setTable(m_table);
+            m_previewTable->resizeColumnsToContents();
             clearComparison();
             recall();
             endWork({});
