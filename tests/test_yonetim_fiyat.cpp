@@ -247,6 +247,7 @@ TEST_F(Fiyat, ClickingAColumnChangesWhatIsReadAndTheOptionsChangeThePrices) {
     category->setCurrentIndex(category->findText("Ram"));
     settle(page);
     EXPECT_EQ(headers(preview), (QStringList{"A", "B: Model", "C", "D: Fiyat"}));
+    ASSERT_NE(page->shownUpdate(), nullptr) << page->status().toStdString();
     for (const pricelist::Change& c : page->shownUpdate()->changes)
         EXPECT_EQ(c.position, 3) << c.parca.toStdString();
     EXPECT_EQ(page->shownUpdate()->count(pricelist::ChangeKind::Added), 3);
@@ -323,6 +324,13 @@ TEST_F(Fiyat, AnUpdateStoppedOrOvertakenWritesNothing) {
     EXPECT_EQ(storedTexts("islemci"),
               (QStringList{"Intel Core i5-12400=151", "AMD Ryzen 5 5600=100", "Eski Model=50"}));
     EXPECT_EQ(storedTexts("ram"), (QStringList{"Kingston 8 GB=20"}));
+
+    // Compared again, the table shows the other program's price as the old one.
+    QTest::mouseClick(find<QPushButton>("compareAgain"), Qt::LeftButton);
+    settle(page);
+    EXPECT_TRUE(
+        shownChanges(find<QTableView>("changes")).contains("Intel Core i5-12400|İşlemci|151|159,9|+%5,9"));
+    EXPECT_TRUE(find<QPushButton>("apply")->isEnabled());
 }
 
 TEST_F(Fiyat, ABadFileIsToldInTurkish) {

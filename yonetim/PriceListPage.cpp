@@ -149,7 +149,7 @@ PriceListPage::PriceListPage(QWidget* parent)
     auto* options = new QFormLayout;
     auto* categoryLabel = new QLabel(QStringLiteral("&Kategori:"), this);
     categoryLabel->setBuddy(m_category);
-    auto* rateLabel = new QLabel(QStringLiteral("TL k&uru:"), this);
+    auto* rateLabel = new QLabel(QStringLiteral("&TL kuru:"), this);
     rateLabel->setBuddy(m_rate);
     auto* marginLabel = new QLabel(QStringLiteral("K&âr:"), this);
     marginLabel->setBuddy(m_margin);
@@ -194,6 +194,10 @@ PriceListPage::PriceListPage(QWidget* parent)
     changesBar->addWidget(filterLabel);
     changesBar->addWidget(m_filter);
     changesBar->addWidget(m_counts, 1);
+    m_compareAgain = new QPushButton(QStringLiteral("&Yeniden karşılaştır"), this);
+    m_compareAgain->setObjectName(QStringLiteral("compareAgain"));
+    m_compareAgain->setToolTip(QStringLiteral("Listeyi kataloğun şimdiki haliyle yeniden karşılaştırır"));
+    changesBar->addWidget(m_compareAgain);
     changesBar->addWidget(m_apply);
     auto* changesBox = new QGroupBox(QStringLiteral("Kataloğa yazılacaklar"), this);
     auto* changesLayout = new QVBoxLayout(changesBox);
@@ -223,6 +227,7 @@ PriceListPage::PriceListPage(QWidget* parent)
     connect(m_filter, &QComboBox::currentIndexChanged, this,
             [this] { m_filtered->setFilter(ChangesFilter::Filter(m_filter->currentData().toInt())); });
     connect(m_apply, &QPushButton::clicked, this, &PriceListPage::apply);
+    connect(m_compareAgain, &QPushButton::clicked, this, &PriceListPage::compare);
     updateButtons();
 }
 
@@ -245,6 +250,7 @@ void PriceListPage::updateButtons() {
                                      m_update->count(pricelist::ChangeKind::Removed)) > 0;
     m_apply->setEnabled(!busy() && writes);
     m_choose->setEnabled(!busy());
+    m_compareAgain->setEnabled(!busy() && m_table);
 }
 
 void PriceListPage::chooseFile() {
@@ -281,10 +287,9 @@ void PriceListPage::openFile(const QString& path) {
             if (!outcome.value) {
                 endWork(outcome.error, true);
                 // An option changed meanwhile is shown on the list that stays.
-                if (m_compareAgain) return compare();
+                if (m_comparePending) return compare();
                 return updateButtons();
             }
-            m_path = path;
             m_table = *outcome.value;
             m_key = headerKey(*m_table);
             m_file->setText(QStringLiteral("%1 (%2, %3 satır)")
@@ -316,11 +321,14 @@ void PriceListPage::recall() {
         QSettings s = settings();
         s.beginGroup(columnsGroup(m_key));
         for (int role = 0; role < ColumnRoleCount; ++role) {
+            // Letters as columnLetter writes them; anything else (a hand-edited file) is no choice.
             const QString letters = s.value(ColumnKeys[role]).toString();
             int column = 0;
             for (const QChar c : letters)
-                column = column * 26 + (c.unicode() - u'A' + 1);
-            m_columns[role] = column - 1;
+                column = c >= u'A' && c <= u'Z' && letters.size() <= 3
+                             ? column * 26 + (c.unicode() - u'A' + 1)
+                             : -16384;
+            m_columns[role] = std::max(column - 1, -1);
         }
         position = s.value(QStringLiteral("KategoriSirasi"), position).toInt();
     }
@@ -356,10 +364,10 @@ void PriceListPage::chooseColumn(ColumnRole role, int column) {
 void PriceListPage::compare() {
     if (!m_table) return;
     if (busy()) {
-        m_compareAgain = true;
+        m_comparePending = true;
         return;
     }
-    m_compareAgain = false;
+    m_comparePending = false;
     startWork(QStringLiteral("Liste katalogla karşılaştırılıyor…"));
     updateButtons();
     const pricelist::MapOptions options = mapOptions();
@@ -374,7 +382,7 @@ void PriceListPage::compare() {
             return result;
         },
         [this](const Outcome<Comparison>& outcome) {
-            if (m_compareAgain) {
+            if (m_comparePending) {
                 endWork({});
                 return compare();
             }
@@ -471,7 +479,7 @@ void PriceListPage::apply() {
             if (!outcome.value) {
                 endWork(outcome.error, !outcome.cancelled);
                 // What is shown must stay what "Uygula" writes: an option changed meanwhile counts.
-                if (m_compareAgain) return compare();
+                if (m_comparePending) return compare();
                 return updateButtons();
             }
             m_afterText = QStringLiteral("Katalog güncellendi: %1 fiyat değişti, %2 model eklendi, %3 model "

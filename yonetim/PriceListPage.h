@@ -74,16 +74,16 @@ private:
     ChangesModel* m_changes;
     ChangesFilter* m_filtered;
     QTableView* m_changesTable;
+    QPushButton* m_compareAgain;
     QPushButton* m_apply;
 
-    QString m_path;
     std::shared_ptr<const pricelist::Table> m_table;
     QString m_key;
     // The column the user chose for each role, -1 where the header's names decide.
     std::array<int, ColumnRoleCount> m_columns = {-1, -1, -1};
     std::optional<pricelist::PriceUpdate> m_update;
-    bool m_compareAgain = false;
-    QString m_afterText; // what the last update did, said above the new comparison's counts
+    bool m_comparePending = false; // an option changed while other work ran
+    QString m_afterText;           // what the last update did, said above the new comparison's counts
 };
 
 } // namespace teklifo::yonetim
