@@ -7,6 +7,7 @@
 //
 // Run: bench_pricelist [RUNS]   (medians are printed)
 #include "BenchSupport.h"
+#include "PriceListFile.h"
 #include "catalogue/Categories.h"
 #include "pricelist/Update.h"
 #include "support/Zip.h"
@@ -24,40 +25,6 @@
 using namespace teklifo;
 
 namespace {
-
-QByteArray escaped(const QString& text) {
-    return text.toHtmlEscaped().toUtf8();
-}
-
-// A list of about rows models: for each category its first models (every third at a new price)
-// and new ones, with a category column.
-void writeList(const QString& path, int rows) {
-    const int perCategory = rows / CategoryCount * 95 / 100;
-    const int fresh = rows / CategoryCount - perCategory;
-    QByteArray sheet = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
-                       "<c r=\"C1\" t=\"s\"><v>2</v></c></row>";
-    QByteArray strings = "<si><t>Kategori</t></si><si><t>Ürün Adı</t></si><si><t>Bayi Fiyatı</t></si>";
-    int stringCount = 3;
-    int row = 2;
-    for (const PartCategory& c : Categories) {
-        const int caption = stringCount++;
-        strings += "<si><t>" + escaped(QString::fromUtf16(c.name)) + "</t></si>";
-        const QList<katalog::Model> models = katalog::demoModels(c.position, perCategory);
-        for (int i = 0; i < perCategory + fresh; ++i) {
-            const bool isNew = i >= perCategory;
-            const QString parca =
-                isNew ? QStringLiteral("Yeni Model %1-%2").arg(c.position).arg(i) : models[i].parca;
-            const double price = isNew ? 10 + i : models[i].fiyat * (i % 3 == 0 ? 1.03 : 1.0);
-            strings += "<si><t>" + escaped(parca) + "</t></si>";
-            const QByteArray r = QByteArray::number(row++);
-            sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"s\"><v>" + QByteArray::number(caption) +
-                     "</v></c><c r=\"B" + r + "\" t=\"s\"><v>" + QByteArray::number(stringCount++) +
-                     "</v></c><c r=\"C" + r + "\"><v>" + QByteArray::number(price, 'g', 15) +
-                     "</v></c></row>";
-        }
-    }
-    testing_support::writeZip(path, testing_support::minimalXlsx(sheet, strings));
-}
 
 int child(const QString& database, const QString& list) {
     QElapsedTimer clock;
@@ -98,7 +65,7 @@ int main(int argc, char** argv) {
         runs);
     for (const int rows : {50000, 5000}) {
         const QString list = dir.filePath(QStringLiteral("liste-%1.xlsx").arg(rows));
-        writeList(list, rows);
+        bench::writePriceList(list, rows);
         std::vector<double> columns[6];
         QString counts;
         for (int run = 0; run < runs; ++run) {

@@ -213,14 +213,17 @@ Mapping findColumns(const Table& table, const MapOptions& options) {
                     QStringLiteral("'%1' sütunu bulunamadı (%2): listenin ilk satırlarında bu adda bir "
                                    "başlık yok; sütunu harfiyle (B) ya da numarasıyla (2) de verebilirsiniz")
                         .arg(given[role], RoleOptions[role]));
+            const QString example = role == Parca   ? QStringLiteral("Ürün Adı")
+                                    : role == Fiyat ? QStringLiteral("Fiyat")
+                                                    : QStringLiteral("Kategori");
+            if (options.byClicking)
+                throw Error(QStringLiteral("listede %1 sütununun başlığı bulunamadı (örneğin \"%2\"); %1 "
+                                           "sütununu, ilk satırlarda başlığına tıklayarak seçin")
+                                .arg(RoleWords[role], example));
             throw Error(
                 QStringLiteral("listede %1 sütununun başlığı bulunamadı (örneğin \"%2\"); sütunu %3 ile "
                                "başlığıyla, harfiyle (B) ya da numarasıyla (2) verin")
-                    .arg(RoleWords[role],
-                         role == Parca   ? QStringLiteral("Ürün Adı")
-                         : role == Fiyat ? QStringLiteral("Fiyat")
-                                         : QStringLiteral("Kategori"),
-                         RoleOptions[role]));
+                    .arg(RoleWords[role], example, RoleOptions[role]));
         }
         m.column[role] = *column;
     }
@@ -246,13 +249,21 @@ PriceList mapPriceList(const Table& table, const MapOptions& options) {
                    ? QStringLiteral("%1 sütunu").arg(columnLetter(m.column[role]))
                    : QStringLiteral("\"%1\" (%2)").arg(m.headerText[role], columnLetter(m.column[role]));
     };
-    if (m.header >= 0) list.choices << QStringLiteral("Başlık %1. satırda").arg(table.rows[m.header].line);
+    list.parcaColumn = m.column[Parca];
+    list.fiyatColumn = m.column[Fiyat];
+    list.kategoriColumn = options.position == 0 ? m.column[Kategori] : -1;
+    if (m.header >= 0) {
+        list.headerLine = table.rows[m.header].line;
+        list.choices << QStringLiteral("Başlık %1. satırda").arg(list.headerLine);
+    }
     QString columns = QStringLiteral("Model: %1, fiyat: %2").arg(columnText(Parca), columnText(Fiyat));
     if (options.position == 0) columns += QStringLiteral(", kategori: %1").arg(columnText(Kategori));
     list.choices << columns;
     if (!m.otherPrices.isEmpty())
-        list.choices << QStringLiteral("Başka fiyat sütunu da var: %1 (başkasını seçmek için --fiyat)")
-                            .arg(m.otherPrices.join(QStringLiteral(", ")));
+        list.choices << QStringLiteral("Başka fiyat sütunu da var: %1 (başkasını seçmek için %2)")
+                            .arg(m.otherPrices.join(QStringLiteral(", ")),
+                                 options.byClicking ? QStringLiteral("başlığına tıklayın")
+                                                    : QStringLiteral("--fiyat"));
 
     // Rows above the first with a price are titles when no header row says where the list begins.
     qsizetype first = m.header + 1;

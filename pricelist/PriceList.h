@@ -36,6 +36,9 @@ struct MapOptions {
     int position = 0;  // the category of the whole list; 0: every row names its own
     double rate = 0;   // --kur: the list is in TL at this rate to the dollar
     double margin = 0; // --kar: per cent added to every price
+    // The columns are chosen by clicking a table's header rather than by options: what the
+    // messages tell the user to do.
+    bool byClicking = false;
 };
 
 struct ListEntry {
@@ -49,6 +52,11 @@ struct PriceList {
     QList<ListEntry> entries;
     QStringList choices;   // how the list was read, one sentence each, for the user to check
     int pricelessRows = 0; // rows with a model but no price (group titles), left out
+    // The columns read (from 0; -1: not read) and the header's line (0: none), for a view to mark.
+    int parcaColumn = -1;
+    int fiyatColumn = -1;
+    int kategoriColumn = -1;
+    int headerLine = 0;
 };
 
 // Maps a table's rows to models. Throws Error naming the line, column and value of the first bad

@@ -42,6 +42,20 @@ QString selectRows(const Connection& db, int position) {
 
 } // namespace
 
+// SQLite's own messages for a missing table are English and name no category.
+void requireCategoryTable(const Connection& db, int position) {
+    const QStringList columns = db.engine().columnsOf(tableName(position));
+    const bool parca = columns.contains(u"PARCA", Qt::CaseInsensitive);
+    const bool fiyat = columns.contains(u"FIYAT", Qt::CaseInsensitive);
+    if (columns.isEmpty())
+        throw DatabaseError(QStringLiteral("Veritabanında '%1' tablosu yok (%2 kategorisi)")
+                                .arg(tableName(position), QString::fromUtf16(category(position).name)));
+    if (!parca || !fiyat)
+        throw DatabaseError(
+            QStringLiteral("'%1' tablosunda %2 sütunu yok")
+                .arg(tableName(position), parca ? QStringLiteral("FIYAT") : QStringLiteral("PARCA")));
+}
+
 bool Change::hasOldPrice() const {
     return oldFiyat.typeId() == QMetaType::Double || oldFiyat.typeId() == QMetaType::LongLong ||
            oldFiyat.typeId() == QMetaType::Int;
@@ -82,6 +96,8 @@ PriceUpdate comparePriceList(const Connection& db, const PriceList& list, int po
         byKey[list.entries[i].position].insert(matchKey(list.entries[i].parca), i);
     QList<bool> matched(list.entries.size(), false);
 
+    for (int p : update.positions)
+        requireCategoryTable(db, p);
     for (int p : update.positions) {
         Statement select(db, selectRows(db, p));
         const QHash<QString, int>& entries = byKey[p];
@@ -115,7 +131,13 @@ PriceUpdate comparePriceList(const Connection& db, const PriceList& list, int po
     return update;
 }
 
-void applyPriceUpdate(const Connection& db, const PriceUpdate& update) {
+void applyPriceUpdate(const Connection& db, const PriceUpdate& update, const Progress& progress) {
+    const auto writes = [](const Change& c) {
+        return c.kind == ChangeKind::Changed || c.kind == ChangeKind::Added || c.kind == ChangeKind::Removed;
+    };
+    const qint64 total = std::count_if(update.changes.begin(), update.changes.end(), writes);
+    qint64 done = 0;
+    reportProgress(progress, done, total);
     Transaction transaction(db);
     const QString id = db.engine().rowOrder();
     for (int p : update.positions) {
@@ -127,13 +149,14 @@ void applyPriceUpdate(const Connection& db, const PriceUpdate& update) {
             stored.insert(select.column(0).toLongLong(), {select.column(1), select.column(2)});
         std::unique_ptr<Statement> updatePrice, insert, remove;
         for (const Change& c : update.changes) {
-            if (c.position != p || c.kind == ChangeKind::Unchanged || c.kind == ChangeKind::Missing) continue;
+            if (c.position != p || !writes(c)) continue;
             if (c.kind != ChangeKind::Added) {
                 const auto at = stored.constFind(c.row);
                 if (at == stored.constEnd() || at->parca.toString() != c.parca || at->fiyat != c.oldFiyat)
                     throw Error(
                         QStringLiteral("'%1' modeli (%2) karşılaştırıldıktan sonra başka bir programda "
-                                       "değişti; hiçbir şey yazılmadı. Komutu yeniden çalıştırın")
+                                       "değişti; hiçbir şey yazılmadı. Listeyi kataloğun şimdiki "
+                                       "haliyle yeniden karşılaştırın")
                             .arg(c.parca, tableName(p)));
             }
             const auto prepared = [&](std::unique_ptr<Statement>& statement,
@@ -162,6 +185,8 @@ void applyPriceUpdate(const Connection& db, const PriceUpdate& update) {
             }
             statement->step();
             statement->reset();
+            // Stopped halfway, the transaction is rolled back as it goes out of scope.
+            reportProgress(progress, ++done, total);
         }
     }
     transaction.commit();

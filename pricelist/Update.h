@@ -2,6 +2,7 @@
 
 #include "catalogue/Connection.h"
 #include "pricelist/PriceList.h"
+#include "text/Progress.h"
 
 #include <QList>
 #include <QString>
@@ -46,16 +47,20 @@ struct PriceUpdate {
 // Changes beyond this many per cent are marked for the user to look at.
 inline constexpr double LargeChange = 50.0;
 
+// Throws DatabaseError unless the catalogue has the table of a category with PARCA and FIYAT.
+void requireCategoryTable(const Connection& db, int position);
+
 // Compares the list with the catalogue's categories it covers (position 0: all nineteen). A model
 // matches a catalogue row of its category when the texts are equal ignoring letter case and blanks
 // at the ends and repeated blanks. With removeMissing the rows the list lacks are removed.
-// Throws DatabaseError.
+// Throws DatabaseError, also for a category whose table is missing.
 PriceUpdate comparePriceList(const Connection& db, const PriceList& list, int position, bool removeMissing,
                              Keep keep = Keep::Everything);
 
 // Writes exactly the update in one transaction: new prices for the changed rows, the added models,
 // the removed rows gone. When a row it names is no longer as it was read, nothing is written and
-// Error says so.
-void applyPriceUpdate(const Connection& db, const PriceUpdate& update);
+// Error says so. progress learns of each row written; when it says to stop, nothing is written and
+// Cancelled is thrown.
+void applyPriceUpdate(const Connection& db, const PriceUpdate& update, const Progress& progress = {});
 
 } // namespace teklifo::pricelist

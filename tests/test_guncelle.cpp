@@ -191,6 +191,38 @@ TEST_F(Guncelle, WhatIsAppliedIsWhatWasShownOrNothing) {
                                                                     {"Intel Core i9-14900K", 1299.5}}));
 }
 
+TEST_F(Guncelle, AnUpdateTellsItsStepsAndOneStoppedAnywhereWritesNothing) {
+    testing_support::makeCatalogue(db, Before);
+    pricelist::MapOptions options;
+    options.position = 1;
+    const pricelist::PriceList list = pricelist::readPriceList(fixture("liste.xlsx"), {}, options);
+    const Connection connection = testing_support::secondConnection(db);
+    const pricelist::PriceUpdate update = pricelist::comparePriceList(connection, list, 1, true);
+    const auto before = models("islemci");
+    // One change, one new model, one removal: three rows to write. Stopped before the first, after
+    // one, and after the last but before the commit.
+    for (const int stopAt : {0, 1, 3}) {
+        SCOPED_TRACE(stopAt);
+        QList<std::pair<qint64, qint64>> steps;
+        const Progress progress = [&](qint64 done, qint64 total) {
+            steps.append({done, total});
+            return done < stopAt;
+        };
+        EXPECT_THROW(pricelist::applyPriceUpdate(connection, update, progress), Cancelled);
+        EXPECT_EQ(steps.size(), stopAt + 1);
+        EXPECT_EQ(steps.last(), std::make_pair(qint64(stopAt), qint64(3)));
+        EXPECT_EQ(models("islemci"), before);
+    }
+    QList<qint64> done;
+    pricelist::applyPriceUpdate(connection, update, [&](qint64 d, qint64) {
+        done << d;
+        return true;
+    });
+    EXPECT_EQ(done, (QList<qint64>{0, 1, 2, 3}));
+    EXPECT_EQ(models("islemci").size(), 3);
+    EXPECT_EQ(models("islemci").at(2).first, "Intel Core i9-14900K");
+}
+
 TEST_F(Guncelle, ImportReadsTheSameFiles) {
     testing_support::makeCatalogue(db, {});
     const struct {

@@ -14,7 +14,7 @@ class Page;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    enum PageIndex { Quotations, Backups, CatalogueInfo, PageCount };
+    enum PageIndex { Quotations, PriceList, Backups, CatalogueInfo, PageCount };
 
     // Opens on the page first (the command line's --sayfa), reading only that one.
     explicit MainWindow(QWidget* parent = nullptr, PageIndex first = Quotations);

@@ -1,5 +1,6 @@
 #include "tools/katalog/Csv.h"
 
+#include "pricelist/UpdateText.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
 
@@ -13,8 +14,7 @@ QString nulInText() {
 }
 
 QString priceToText(double price) {
-    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    return numberToText(static_cast<long double>(price), turkish);
+    return pricelist::priceText(price);
 }
 
 bool priceFromText(const QString& text, double& price) {

@@ -1,11 +1,7 @@
 #include "tools/katalog/Guncelle.h"
 
-#include "catalogue/Categories.h"
-#include "pricelist/Update.h"
+#include "pricelist/UpdateText.h"
 #include "tools/katalog/Katalog.h"
-
-#include <QLocale>
-#include <cmath>
 
 namespace teklifo::katalog {
 
@@ -13,23 +9,9 @@ namespace {
 
 using pricelist::Change;
 using pricelist::ChangeKind;
-
-QString percentText(const Change& c) {
-    const double percent = c.percent();
-    if (!std::isfinite(percent)) return QStringLiteral("(önceki fiyat yok)");
-    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    return QStringLiteral("%1%%2").arg(percent >= 0 ? QStringLiteral("+") : QStringLiteral("-"),
-                                       turkish.toString(std::abs(percent), 'f', 1));
-}
-
-bool isLarge(const Change& c) {
-    return c.kind == ChangeKind::Changed && !(std::abs(c.percent()) <= pricelist::LargeChange);
-}
-
-QString oldPriceText(const Change& c) {
-    if (c.hasOldPrice()) return priceToText(c.oldPrice());
-    return c.oldFiyat.isNull() ? QStringLiteral("(boş)") : QStringLiteral("'%1'").arg(c.oldFiyat.toString());
-}
+using pricelist::isLarge;
+using pricelist::oldPriceText;
+using pricelist::percentText;
 
 QString changeLine(const Change& c) {
     const QString where = QStringLiteral("%1  %2").arg(tableOf(c.position), c.parca);
@@ -63,8 +45,6 @@ void updateFromPriceList(const UpdateRequest& request, const QString& targetText
     // The list first: a file that can't be read never reaches the catalogue.
     const pricelist::PriceList list = pricelist::readPriceList(request.listPath, request.read, request.map);
     const Connection db = openCatalogue(request.databasePath);
-    for (const PartCategory& c : Categories)
-        if (request.position == 0 || c.position == request.position) requireTable(db, c.position);
     const pricelist::PriceUpdate update = pricelist::comparePriceList(
         db, list, request.position, request.removeMissing, pricelist::Keep::Writes);
 
@@ -96,13 +76,8 @@ void updateFromPriceList(const UpdateRequest& request, const QString& targetText
         pricelist::applyPriceUpdate(db, update);
     }
 
-    out << QStringLiteral("Değişen: %1, eklenen: %2, aynı kalan: %3, listede olmayan: %4, silinen: %5\n")
-               .arg(update.count(ChangeKind::Changed))
-               .arg(update.count(ChangeKind::Added))
-               .arg(update.count(ChangeKind::Unchanged))
-               .arg(update.count(ChangeKind::Missing) + update.count(ChangeKind::Removed))
-               .arg(update.count(ChangeKind::Removed));
-    const auto large = std::count_if(update.changes.begin(), update.changes.end(), isLarge);
+    out << pricelist::countsText(update) << '\n';
+    const int large = pricelist::largeCount(update);
     if (large > 0)
         out << QStringLiteral("Dikkat: %1 fiyat %%2'den fazla değişti (! ile işaretli); bir fiyat yanlış "
                               "okunmuş olabilir\n")

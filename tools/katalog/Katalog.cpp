@@ -5,6 +5,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/FileLocks.h"
 #include "pricelist/PriceList.h"
+#include "pricelist/Update.h"
 #include "text/Errors.h"
 #include "text/IniFile.h"
 #include "text/NumberText.h"
@@ -29,10 +30,6 @@ namespace {
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-QString nameOf(int position) {
-    return QString::fromUtf16(category(position).name);
 }
 
 // The catalogue's password is the one the program connects with.
@@ -91,19 +88,8 @@ Connection openCatalogue(const QString& path) {
     return Connection::openFile(path, password(), false);
 }
 
-// A table the tool reads or writes must be there with both columns; SQLite's own messages
-// for that are English and name no category.
 void requireTable(const Connection& db, int position) {
-    const QStringList columns = db.engine().columnsOf(tableOf(position));
-    const bool parca = columns.contains(u"PARCA", Qt::CaseInsensitive);
-    const bool fiyat = columns.contains(u"FIYAT", Qt::CaseInsensitive);
-    if (columns.isEmpty())
-        throw DatabaseError(QStringLiteral("Veritabanında '%1' tablosu yok (%2 kategorisi)")
-                                .arg(tableOf(position), nameOf(position)));
-    if (!parca || !fiyat)
-        throw DatabaseError(
-            QStringLiteral("'%1' tablosunda %2 sütunu yok")
-                .arg(tableOf(position), parca ? QStringLiteral("FIYAT") : QStringLiteral("PARCA")));
+    pricelist::requireCategoryTable(db, position);
 }
 
 namespace {
