@@ -288,8 +288,8 @@ TEST_F(Yonetim, RestoreRefusedWhileAnotherProgramUsesTheCatalogue) {
 
 TEST_F(Yonetim, CataloguePageShowsThePlaceAndTheModelsOfEachCategory) {
     showWindow();
-    // Ctrl+3 opens the page as the list's third entry does.
-    QTest::keyClick(window.get(), Qt::Key_3, Qt::ControlModifier);
+    // Ctrl and the page's place in the list open it as its entry does.
+    QTest::keyClick(window.get(), Qt::Key(Qt::Key_1 + int(MainWindow::CatalogueInfo)), Qt::ControlModifier);
     Page* page = window->currentPage();
     waitFor(page);
     EXPECT_EQ(page->objectName(), "cataloguePage");

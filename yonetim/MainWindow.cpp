@@ -3,6 +3,7 @@
 #include "yonetim/BackupsPage.h"
 #include "yonetim/CataloguePage.h"
 #include "yonetim/QuotationsPage.h"
+#include "yonetim/RatePage.h"
 
 #include <QListWidget>
 #include <QShortcut>
@@ -22,11 +23,12 @@ MainWindow::MainWindow(QWidget* parent)
     m_stack->setObjectName(QStringLiteral("stack"));
     const QList<std::pair<QString, Page*>> pages = {
         {QStringLiteral("Teklifler"), new QuotationsPage(m_stack)},
+        {QStringLiteral("Kur"), new RatePage(m_stack)},
         {QStringLiteral("Yedekler"), new BackupsPage(m_stack)},
         {QStringLiteral("Katalog"), new CataloguePage(m_stack)},
     };
-    const QStringList names = {QStringLiteral("quotationsPage"), QStringLiteral("backupsPage"),
-                               QStringLiteral("cataloguePage")};
+    const QStringList names = {QStringLiteral("quotationsPage"), QStringLiteral("ratePage"),
+                               QStringLiteral("backupsPage"), QStringLiteral("cataloguePage")};
     for (int i = 0; i < pages.size(); ++i) {
         auto* item = new QListWidgetItem(pages[i].first, m_pages);
         item->setToolTip(QStringLiteral("%1 (Ctrl+%2)").arg(pages[i].first).arg(i + 1));

@@ -14,7 +14,7 @@ class Page;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    enum PageIndex { Quotations, Backups, CatalogueInfo, PageCount };
+    enum PageIndex { Quotations, Rate, Backups, CatalogueInfo, PageCount };
 
     explicit MainWindow(QWidget* parent = nullptr);
 
