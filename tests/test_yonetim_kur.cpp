@@ -24,6 +24,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
@@ -310,6 +311,19 @@ TEST_F(Rate, AFetchStoppedByTheUserEndsWithoutABoxAndWithNothingToKeep) {
     EXPECT_TRUE(boxes.seen().isEmpty());
     EXPECT_EQ(page.status(), "İşlem iptal edildi; hiçbir şey değiştirilmedi.");
     EXPECT_FALSE(page.fetched().has_value());
+    EXPECT_EQ(keptRate(), "");
+}
+
+// Closing the window does not wait for a server that never answers.
+TEST_F(Rate, ClosingThePageStopsAFetchStillWaiting) {
+    server.neverAnswer(kFile);
+    auto page = std::make_unique<RatePage>();
+    page->setFetchTimeout(24h);
+    page->show();
+    QTest::mouseClick(find<QPushButton>(page.get(), "fetch"), Qt::LeftButton);
+    ASSERT_TRUE(page->busy());
+    page.reset();
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
     EXPECT_EQ(keptRate(), "");
 }
 

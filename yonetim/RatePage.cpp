@@ -112,6 +112,10 @@ RatePage::RatePage(QWidget* parent) : Page(parent), m_timeout(DefaultRateTimeout
     updateButtons();
 }
 
+RatePage::~RatePage() {
+    *m_closing = true;
+}
+
 void RatePage::refresh() {
     showKept();
 }
@@ -171,7 +175,8 @@ void RatePage::fetch() {
             settings().setValue(kAddressKey, typed);
     }
     const Progress progress =
-        startCancellableWork(QStringLiteral("Kur alınıyor: %1…").arg(url.toDisplayString()));
+        [shown = startCancellableWork(QStringLiteral("Kur alınıyor: %1…").arg(url.toDisplayString())),
+         closing = m_closing](qint64 done, qint64 total) { return !*closing && shown(done, total); };
     updateButtons();
     runWork<DollarRate>(
         this, [url, timeout = m_timeout, progress] { return fetchDollarRate(url, timeout, progress); },

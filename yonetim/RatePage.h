@@ -4,7 +4,9 @@
 #include "yonetim/Page.h"
 
 #include <QDateTime>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -20,6 +22,8 @@ class RatePage : public Page {
     Q_OBJECT
 public:
     explicit RatePage(QWidget* parent = nullptr);
+    // A fetch still waiting for the server stops, so that closing needs no waiting for it.
+    ~RatePage() override;
     void refresh() override;
 
     // How long a fetch may take; tests make it short.
@@ -46,6 +50,7 @@ private:
     std::optional<DollarRate> m_rate;
     QDateTime m_fetchTime;
     std::chrono::milliseconds m_timeout;
+    std::shared_ptr<std::atomic_bool> m_closing = std::make_shared<std::atomic_bool>(false);
 };
 
 } // namespace teklifo::yonetim
