@@ -46,10 +46,10 @@ RatePage::RatePage(QWidget* parent) : Page(parent), m_timeout(DefaultRateTimeout
     m_address = new QLineEdit(this);
     m_address->setObjectName(QStringLiteral("address"));
     m_address->setPlaceholderText(DefaultRateAddress);
-    m_address->setClearButtonEnabled(true);
     auto* addressCaption = new QLabel(QStringLiteral("&Adres:"), this);
     addressCaption->setBuddy(m_address);
     m_addressNote = textLabel(this, QStringLiteral("addressNote"));
+    m_addressNote->setWordWrap(false); // one line: a wrapping label takes room in a form it does not fill
 
     m_fetch = new QPushButton(QStringLiteral("Kuru &getir"), this);
     m_fetch->setObjectName(QStringLiteral("fetch"));
@@ -57,7 +57,10 @@ RatePage::RatePage(QWidget* parent) : Page(parent), m_timeout(DefaultRateTimeout
     auto* rateCaption = new QLabel(QStringLiteral("Merkez Bankası ABD doları döviz satış kuru:"), this);
     m_rateLabel = textLabel(this, QStringLiteral("rate"));
     QFont large = m_rateLabel->font();
-    large.setPointSizeF(large.pointSizeF() * 1.6);
+    if (large.pointSizeF() > 0)
+        large.setPointSizeF(large.pointSizeF() * 1.6);
+    else
+        large.setPixelSize(large.pixelSize() * 8 / 5);
     large.setBold(true);
     m_rateLabel->setFont(large);
     m_bulletin = textLabel(this, QStringLiteral("bulletin"));
@@ -98,6 +101,7 @@ RatePage::RatePage(QWidget* parent) : Page(parent), m_timeout(DefaultRateTimeout
     const QString fromEnvironment = rateAddressFromEnvironment();
     m_address->setText(rateAddress(settings().value(kAddressKey).toString()));
     m_address->setReadOnly(!fromEnvironment.isEmpty());
+    m_address->setClearButtonEnabled(fromEnvironment.isEmpty());
     m_addressNote->setText(
         fromEnvironment.isEmpty()
             ? QStringLiteral("Boş bırakılırsa Merkez Bankası'nın adresi kullanılır.")
