@@ -21,4 +21,8 @@ QString keptSetting(const QString& key, const QString& fallback);
 // interrupt the dealer's work: it is reported on the error output only.
 void keepSettings(const QList<QPair<QString, QString>>& values);
 
+// The same for a window that keeps them on the user's say-so and must tell whether it did:
+// throws FileError when the company file could not be written.
+void writeKeptSettings(const QList<QPair<QString, QString>>& values);
+
 } // namespace teklifo

@@ -7,19 +7,10 @@ namespace teklifo::yonetim {
 
 namespace {
 
-const QList<std::pair<QString, MainWindow::PageIndex>>& pageNames() {
-    static const QList<std::pair<QString, MainWindow::PageIndex>> names = {
-        {QStringLiteral("teklifler"), MainWindow::Quotations},
-        {QStringLiteral("yedekler"), MainWindow::Backups},
-        {QStringLiteral("katalog"), MainWindow::CatalogueInfo},
-    };
-    return names;
-}
-
 QString knownPages() {
     QStringList names;
-    for (const auto& [name, index] : pageNames())
-        names << name;
+    for (const MainWindow::PageNames& page : MainWindow::pageNames())
+        names << page.commandName;
     const QString last = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" ya da ") + last;
 }
@@ -50,9 +41,9 @@ CommandLine readCommandLine(const QStringList& arguments) {
             return line;
         }
         bool found = false;
-        for (const auto& [name, index] : pageNames()) {
-            if (value.compare(name, Qt::CaseInsensitive) != 0) continue;
-            line.page = index;
+        for (int index = 0; index < MainWindow::PageCount; ++index) {
+            if (value.compare(MainWindow::pageNames()[index].commandName, Qt::CaseInsensitive) != 0) continue;
+            line.page = MainWindow::PageIndex(index);
             found = true;
         }
         if (!found) {

@@ -4,6 +4,7 @@
 #include "yonetim/CataloguePage.h"
 #include "yonetim/PriceListPage.h"
 #include "yonetim/QuotationsPage.h"
+#include "yonetim/RatePage.h"
 
 #include <QCloseEvent>
 #include <QListWidget>
@@ -15,6 +16,17 @@
 
 namespace teklifo::yonetim {
 
+const QList<MainWindow::PageNames>& MainWindow::pageNames() {
+    static const QList<PageNames> names = {
+        {QStringLiteral("Teklifler"), QStringLiteral("quotationsPage"), QStringLiteral("teklifler")},
+        {QStringLiteral("Fiyat listesi"), QStringLiteral("priceListPage"), QStringLiteral("fiyat")},
+        {QStringLiteral("Kur"), QStringLiteral("ratePage"), QStringLiteral("kur")},
+        {QStringLiteral("Yedekler"), QStringLiteral("backupsPage"), QStringLiteral("yedekler")},
+        {QStringLiteral("Katalog"), QStringLiteral("cataloguePage"), QStringLiteral("katalog")},
+    };
+    return names;
+}
+
 MainWindow::MainWindow(QWidget* parent, PageIndex first)
     : QMainWindow(parent), m_pages(new QListWidget(this)), m_stack(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("TeklifoYonetim"));
@@ -23,19 +35,17 @@ MainWindow::MainWindow(QWidget* parent, PageIndex first)
 
     m_pages->setObjectName(QStringLiteral("pages"));
     m_stack->setObjectName(QStringLiteral("stack"));
-    const QList<std::pair<QString, Page*>> pages = {
-        {QStringLiteral("Teklifler"), new QuotationsPage(m_stack)},
-        {QStringLiteral("Fiyat listesi"), new PriceListPage(m_stack)},
-        {QStringLiteral("Yedekler"), new BackupsPage(m_stack)},
-        {QStringLiteral("Katalog"), new CataloguePage(m_stack)},
-    };
-    const QStringList names = {QStringLiteral("quotationsPage"), QStringLiteral("priceListPage"),
-                               QStringLiteral("backupsPage"), QStringLiteral("cataloguePage")};
+    auto* catalogue = new CataloguePage(m_stack);
+    const QList<Page*> pages = {new QuotationsPage(m_stack), new PriceListPage(m_stack),
+                                new RatePage(m_stack), new BackupsPage(m_stack), catalogue};
+    // An empty catalogue's offer to load a price list leads to the page that does it.
+    connect(catalogue, &CataloguePage::priceListRequested, this, [this] { showPage(PriceList); });
     for (int i = 0; i < pages.size(); ++i) {
-        auto* item = new QListWidgetItem(pages[i].first, m_pages);
-        item->setToolTip(QStringLiteral("%1 (Ctrl+%2)").arg(pages[i].first).arg(i + 1));
-        pages[i].second->setObjectName(names[i]);
-        m_stack->addWidget(pages[i].second);
+        const PageNames& names = pageNames()[i];
+        auto* item = new QListWidgetItem(names.title, m_pages);
+        item->setToolTip(QStringLiteral("%1 (Ctrl+%2)").arg(names.title).arg(i + 1));
+        pages[i]->setObjectName(names.objectName);
+        m_stack->addWidget(pages[i]);
         auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(i + 1)), this);
         connect(shortcut, &QShortcut::activated, this, [this, i] { showPage(PageIndex(i)); });
     }

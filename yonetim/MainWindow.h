@@ -9,12 +9,20 @@ namespace teklifo::yonetim {
 
 class Page;
 
-// Teklifo Yönetim's window: the list of pages on the left (Ctrl+1 … Ctrl+3), the chosen page
+// Teklifo Yönetim's window: the list of pages on the left (Ctrl+1 … Ctrl+5), the chosen page
 // beside it. A page reads what it shows each time it is chosen.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    enum PageIndex { Quotations, PriceList, Backups, CatalogueInfo, PageCount };
+    enum PageIndex { Quotations, PriceList, Rate, Backups, CatalogueInfo, PageCount };
+
+    // What each page is called, in the order of PageIndex.
+    struct PageNames {
+        QString title;       // in the list
+        QString objectName;  // the page widget's
+        QString commandName; // on the command line: --sayfa NAME
+    };
+    static const QList<PageNames>& pageNames();
 
     // Opens on the page first (the command line's --sayfa), reading only that one.
     explicit MainWindow(QWidget* parent = nullptr, PageIndex first = Quotations);
