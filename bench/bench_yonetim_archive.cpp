@@ -1,6 +1,8 @@
 // The Teklifler page's list with 100,000 kept quotations: the time of each keystroke of a search
 // typed as one types (the filter and the table's update), letters added and then taken back one by
-// one, median and slowest, and a date range switched on and off.
+// one, median and slowest, and a date range switched on and off. Each figure twice: the time on the
+// clock, and the processor time of the window's thread, which other programs on a busy machine
+// do not add to.
 //
 // Run: QT_QPA_PLATFORM=offscreen bench_yonetim_archive [QUOTATIONS, default 100000]
 #include "yonetim/QuotationsFilter.h"
@@ -15,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace teklifo;
@@ -60,12 +63,26 @@ QList<KeptQuotation> quotations(int count) {
     return kept;
 }
 
+// The processor time this thread has used, in milliseconds (Linux).
+double threadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 struct Figures {
     std::vector<double> ms;
+    std::vector<double> cpu;
+    void add(std::pair<double, double> took) {
+        ms.push_back(took.first);
+        cpu.push_back(took.second);
+    }
     void print(const char* what) {
         std::sort(ms.begin(), ms.end());
-        std::printf("%-44s keystrokes %3zu  median %7.2f ms  slowest %7.2f ms\n", what, ms.size(),
-                    ms[ms.size() / 2], ms.back());
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("%-24s keys %3zu  clock: median %6.2f ms, slowest %6.2f ms   processor: median %6.2f ms, "
+                    "slowest %6.2f ms\n",
+                    what, ms.size(), ms[ms.size() / 2], ms.back(), cpu[cpu.size() / 2], cpu.back());
     }
 };
 
@@ -103,30 +120,31 @@ int main(int argc, char** argv) {
     const auto keystroke = [&](auto press) {
         QElapsedTimer each;
         each.start();
+        const double cpu = threadMs();
         press();
         QApplication::processEvents();
         table->viewport()->repaint();
-        return each.nsecsElapsed() / 1e6;
+        return std::pair{each.nsecsElapsed() / 1e6, threadMs() - cpu};
     };
     for (const QString& text : {QStringLiteral("kingston fury"), QStringLiteral("ışık"),
-                                QStringLiteral("ryzen 7 #4"), QStringLiteral("2023-0")}) {
+                                QStringLiteral("ryzen 7 7700x #4"), QStringLiteral("2023-5")}) {
         Figures typing, erasing;
         search->setFocus();
         for (const QChar c : text)
-            typing.ms.push_back(keystroke([&] {
+            typing.add(keystroke([&] {
                 QTest::sendKeyEvent(QTest::Click, search, Qt::Key_unknown, QString(c), Qt::NoModifier);
             }));
         const int shown = filter.rowCount();
         for (qsizetype i = 0; i < text.size(); ++i)
-            erasing.ms.push_back(keystroke([&] { QTest::keyClick(search, Qt::Key_Backspace); }));
+            erasing.add(keystroke([&] { QTest::keyClick(search, Qt::Key_Backspace); }));
         std::printf("\"%s\": %d shown at the end\n", qPrintable(text), shown);
         typing.print("  typed");
         erasing.print("  taken back");
     }
     Figures range;
     for (int i = 0; i < 10; ++i) {
-        range.ms.push_back(keystroke([&] { filter.setDateRange(QDate(2022, 1, 1), QDate(2022, 6, 30)); }));
-        range.ms.push_back(keystroke([&] { filter.clearDateRange(); }));
+        range.add(keystroke([&] { filter.setDateRange(QDate(2022, 1, 1), QDate(2022, 6, 30)); }));
+        range.add(keystroke([&] { filter.clearDateRange(); }));
     }
     range.print("date range on and off");
     return 0;

@@ -4,6 +4,7 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QStringView>
+#include <vector>
 
 namespace teklifo::yonetim {
 
@@ -17,7 +18,11 @@ QString searchFolded(QStringView text);
 bool containsFolded(QStringView text, QStringView pattern);
 
 // The archive's rows that hold the search text (number, models or customer) and fall within the
-// date range, when one is set. Reads the model's prepared rows, never the database.
+// date range, when one is set. Reads the model's prepared rows, never the database. A change of
+// the search is one pass over every row and one sort of what is left, then one layout change for
+// the table: with 100,000 rows, row-by-row insertions and removals would cost seconds a keystroke.
+// The rows found for the last few texts are kept, so a letter added looks only among the rows the
+// shorter text found, and a letter taken back finds its answer kept.
 class QuotationsFilter : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -30,12 +35,23 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // A folded search text and whether each row holds it.
+    struct Found {
+        QString pattern;
+        std::vector<char> rows;
+    };
+    bool holds(int sourceRow, const QString& pattern, const QString& anchor, bool exact) const;
+    Found find(const QString& pattern) const;
+    void rowsChanged(int first, int last);
+    void forget();
+
     QuotationsModel* m_model;
-    QString m_pattern; // folded
-    QDate m_from;
-    QDate m_to;
+    QList<Found> m_recent; // the newest last; m_recent.last() is the search shown, if any
+    qint64 m_from = 0;     // days, both included; 0 when open
+    qint64 m_to = 0;
 };
 
 } // namespace teklifo::yonetim

@@ -26,8 +26,14 @@ void QuotationsModel::setQuotations(QList<KeptQuotation> quotations) {
     m_quotations = std::move(quotations);
     m_search.clear();
     m_search.reserve(m_quotations.size());
-    for (const KeptQuotation& k : m_quotations)
+    m_keys.clear();
+    m_keys.reserve(m_quotations.size());
+    for (const KeptQuotation& k : m_quotations) {
         m_search << searchTextOf(k);
+        const qint64 number =
+            k.number.section(u'-', 0, 0).toLongLong() * 100'000'000 + k.number.section(u'-', 1).toLongLong();
+        m_keys.append({k.time.toSecsSinceEpoch(), number, k.time.date().toJulianDay()});
+    }
     endResetModel();
 }
 

@@ -21,6 +21,12 @@ public:
     const KeptQuotation& quotation(int row) const { return m_quotations.at(row); }
     // The row's number, models and customer, folded for the search; made once when read.
     const QString& searchText(int row) const { return m_search.at(row); }
+    // When the row's quotation was kept, in seconds, and its place in the series (year, serial):
+    // what the table sorts by without asking data() for values to compare.
+    qint64 timeKey(int row) const { return m_keys.at(row).time; }
+    qint64 numberKey(int row) const { return m_keys.at(row).number; }
+    // The row's date as a day number (QDate's Julian day).
+    qint64 dayKey(int row) const { return m_keys.at(row).day; }
     // The row's customer details as just saved.
     void setCustomer(int row, const CustomerDetails& customer);
 
@@ -32,6 +38,12 @@ public:
 private:
     QList<KeptQuotation> m_quotations;
     QStringList m_search;
+    struct Keys {
+        qint64 time;
+        qint64 number;
+        qint64 day;
+    };
+    QList<Keys> m_keys;
 };
 
 // The chosen models of a quotation, in the order of its rows.
