@@ -8,6 +8,7 @@
 #include "support/Fixtures.h"
 #include "yonetim/BackupsPage.h"
 #include "yonetim/MainWindow.h"
+#include "yonetim/QuotationsFilter.h"
 #include "yonetim/QuotationsModel.h"
 #include "yonetim/QuotationsPage.h"
 
@@ -311,6 +312,56 @@ TEST_F(Yonetim, CustomerDetailsSavedThenSearchedAndADateRangeFilters) {
     EXPECT_EQ(rows->rowCount(), 0);
     range->setChecked(false);
     EXPECT_EQ(rows->rowCount(), 2);
+}
+
+// The search shows the same rows however its text came about: typed letter by letter, taken back
+// letter by letter, or standing while a row's customer changed.
+TEST(QuotationsSearch, SameRowsHoweverTheTextCameAbout) {
+    const QStringList customers = {"Işık Bilişim", "İlhan Öztürk", "Kingston Ltd", "", "ılık su"};
+    QList<KeptQuotation> kept;
+    for (int i = 0; i < customers.size(); ++i) {
+        KeptQuotation k;
+        k.number = Archive::numberOf(2026, i + 1);
+        k.time = QDateTime(QDate(2026, 3, 1 + i), QTime(10, 0));
+        k.quotation = sample({i % 2 ? "Intel Core i5" : "AMD Ryzen 5", "", "Kingston 8 GB"}, "1 $", "1 $");
+        k.customer.name = customers[i];
+        kept << k;
+    }
+    QuotationsModel model;
+    model.setQuotations(kept);
+    QuotationsFilter filter(&model);
+    const auto numbers = [](const QuotationsFilter& f) {
+        QStringList shown;
+        for (int row = 0; row < f.rowCount(); ++row)
+            shown << cell(&f, row, QuotationsModel::Number);
+        return shown;
+    };
+    const auto fresh = [&](const QString& text) {
+        QuotationsFilter other(&model);
+        other.setSearchText(text);
+        return numbers(other);
+    };
+    for (const QString text : {"ışık", "İLHAN Öz", "kingston l", "ılık", "I", "intel ki"}) {
+        for (qsizetype n = 1; n <= text.size(); ++n) {
+            filter.setSearchText(text.left(n));
+            EXPECT_EQ(numbers(filter), fresh(text.left(n))) << "typed: " << text.left(n).toStdString();
+        }
+        for (qsizetype n = text.size() - 1; n >= 0; --n) {
+            filter.setSearchText(text.left(n));
+            EXPECT_EQ(numbers(filter), fresh(text.left(n))) << "taken back: " << text.left(n).toStdString();
+        }
+    }
+    EXPECT_EQ(numbers(filter).size(), customers.size()) << "an empty search shows all";
+    filter.setSearchText("ılık");
+    EXPECT_EQ(numbers(filter), QStringList{"2026-0005"});
+
+    filter.setSearchText("deniz");
+    EXPECT_TRUE(numbers(filter).isEmpty());
+    model.setCustomer(3, {"Deniz Yazılım", "", "", 15});
+    EXPECT_EQ(numbers(filter), QStringList{"2026-0004"}) << "a customer saved meanwhile";
+    filter.setSearchText("den");
+    filter.setSearchText("deniz");
+    EXPECT_EQ(numbers(filter), QStringList{"2026-0004"}) << "no answer kept from before the change";
 }
 
 TEST_F(Yonetim, CustomerPdfHoldsTheCustomerTheValidUntilDateTheChosenRowsAndTheTotals) {
