@@ -255,6 +255,11 @@ TEST_F(Yonetim, CustomerDetailsSavedThenSearchedAndADateRangeFilters) {
     table->selectRow(rowOf(rows, "2026-0002"));
     EXPECT_EQ(name->text(), "") << "each quotation its own details";
     type(name, "İlhan Öztürk");
+    // A search that keeps the quotation in the list leaves what is being typed.
+    type(find<QLineEdit>("search"), "0002");
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(name->text(), "İlhan Öztürk");
+    find<QLineEdit>("search")->clear();
     QTest::keyClick(name, Qt::Key_Return);
     waitFor(page);
 

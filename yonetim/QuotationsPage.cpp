@@ -274,6 +274,11 @@ const KeptQuotation* QuotationsPage::selected() const {
 
 void QuotationsPage::showPreview() {
     const KeptQuotation* kept = selected();
+    // A search or sort that keeps the quotation selected leaves its page and the form as they are,
+    // details being typed in included.
+    if (kept && kept->number == m_shownNumber && kept->customer == m_shownCustomer) return updateButtons();
+    m_shownNumber = kept ? kept->number : QString();
+    m_shownCustomer = kept ? kept->customer : CustomerDetails{};
     if (!kept) {
         m_previewImage = {};
         m_preview->setImage({}, QStringLiteral("Önizlemek için listeden bir teklif seçin."));
@@ -347,6 +352,7 @@ void QuotationsPage::saveCustomer() {
                                true);
             for (int row = 0; row < m_model->rowCount(); ++row)
                 if (m_model->quotation(row).number == number) m_model->setCustomer(row, details);
+            if (number == m_shownNumber) m_shownCustomer = details;
             endWork(QStringLiteral("Müşteri bilgileri kaydedildi: %1").arg(number));
         });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Archive.h"
 #include "yonetim/Page.h"
 
 #include <QImage>
@@ -15,8 +16,6 @@ class QTableView;
 
 namespace teklifo {
 class TFrmPrint;
-struct KeptQuotation;
-struct Quotation;
 } // namespace teklifo
 
 namespace teklifo::yonetim {
@@ -81,6 +80,8 @@ private:
     QPushButton* m_openFolder;
     TFrmPrint* m_page;
     QImage m_previewImage;
+    QString m_shownNumber; // the quotation whose page and details are shown
+    CustomerDetails m_shownCustomer;
     QString m_lastPdf;
     FileChooser m_chooseFile;
     PrintPreview m_printPreview;
