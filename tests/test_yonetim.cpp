@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -451,6 +454,34 @@ TEST_F(Yonetim, PrintShowsThePreviewOfTheSelectedQuotationsPage) {
     EXPECT_FALSE(find<QPushButton>("print")->isEnabled()) << "nothing to print";
     QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(previews, 2);
+}
+
+// Without a preview of the test's own, "Yazdır…" opens the toolkit's print preview over the page.
+TEST_F(Yonetim, PrintOpensThePrintPreviewDialogWithThePage) {
+    keepThree(work.file("Data.mdb"));
+    showWindow();
+    Page* page = open(MainWindow::Quotations);
+    auto* table = find<QTableView>("quotations");
+    table->selectRow(rowOf(table->model(), "2026-0001"));
+    QString title;
+    int pages = -1;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+        if (preview && preview->pageCount() == 0) return; // not drawn yet
+        title = dialog->windowTitle();
+        pages = preview ? preview->pageCount() : -1;
+        dialog->reject();
+    });
+    closer.start();
+    QTest::mouseClick(find<QPushButton>("print"), Qt::LeftButton);
+    closer.stop();
+    EXPECT_EQ(title, "Baskı önizleme");
+    EXPECT_EQ(pages, 1) << "the quotation's one page";
+    EXPECT_EQ(page->status(), "Baskı önizlemesi kapandı: 2026-0001");
 }
 
 TEST_F(Yonetim, AnEmptyArchiveAndAMissingCatalogueSaySo) {
