@@ -25,7 +25,6 @@ CustomerForm::CustomerForm(QWidget* parent) : QGroupBox(QStringLiteral("Müşter
     m_validity->setObjectName(QStringLiteral("customerValidity"));
     m_validity->setRange(1, CustomerDetails::MaxValidityDays);
     m_validity->setValue(CustomerDetails::DefaultValidityDays);
-    m_validity->setSuffix(QStringLiteral(" gün"));
     m_save = new QPushButton(QStringLiteral("Kay&det"), this);
     m_save->setObjectName(QStringLiteral("saveCustomer"));
 
