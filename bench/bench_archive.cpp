@@ -88,11 +88,11 @@ void onFile(int samples) {
                page.QuickRep1()->renderToPdf(&buffer, QStringLiteral("Teklif"));
            }));
     int n = 0;
-    report(
-        "PDF copy only (render + whole write)", measure(samples, [&](int i) {
-            KeptQuotation k{QStringLiteral("pdf-%1").arg(++n), QDateTime::currentDateTime(), "PC", sample(i)};
-            writeQuotationPdf(page, k, QDir(folder).filePath(k.number + ".pdf"));
-        }));
+    report("PDF copy only (render + whole write)", measure(samples, [&](int i) {
+               KeptQuotation k{
+                   QStringLiteral("pdf-%1").arg(++n), QDateTime::currentDateTime(), "PC", sample(i), {}};
+               writeQuotationPdf(page, k, QDir(folder).filePath(k.number + ".pdf"));
+           }));
     report("keeping as \"Sistemi Yazdır\" does (both)",
            measure(samples, [&](int i) { keepQuotation(connection, page, sample(i), folder); }));
     QDir::setCurrent(previous);

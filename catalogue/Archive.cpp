@@ -24,7 +24,13 @@ const QStringList TableSql = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS teklif_satirlari (numara TEXT NOT NULL REFERENCES teklifler "
                    "(numara), sira INTEGER NOT NULL, kategori TEXT NOT NULL, secili INTEGER NOT NULL, model "
                    "TEXT NOT NULL, fiyat TEXT NOT NULL, PRIMARY KEY (numara, sira))"),
+    QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS teklif_musteri (numara TEXT PRIMARY KEY REFERENCES teklifler "
+        "(numara), ad TEXT NOT NULL, telefon TEXT NOT NULL, aciklama TEXT NOT NULL, gecerlilik_gun "
+        "INTEGER NOT NULL)"),
 };
+const QString CustomerTable = QStringLiteral("teklif_musteri");
+const QString CustomerColumns = QStringLiteral("numara, ad, telefon, aciklama, gecerlilik_gun");
 
 const QString HeaderColumns = QStringLiteral(
     "tarih, bilgisayar, firma_adi, firma_adresi, firma_telefonu, firma_vergi_dairesi, firma_vergi_no, "
@@ -131,6 +137,39 @@ QString keepOnServer(const Connection& db, const Quotation& q, const QDateTime& 
     return keep.column(0).toString();
 }
 
+bool hasCustomerTable(const Connection& db) {
+    return !db.engine().columnsOf(CustomerTable).isEmpty();
+}
+
+void readCustomers(const Connection& db, const QString& where, const QVariantList& values,
+                   QList<KeptQuotation>& kept) {
+    if (kept.isEmpty() || !hasCustomerTable(db)) return;
+    std::map<QString, qsizetype> at;
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        at[kept[i].number] = i;
+    Statement customers(db,
+                        QStringLiteral("SELECT %1 FROM teklif_musteri WHERE numara IN (SELECT numara FROM "
+                                       "teklifler %2)")
+                            .arg(CustomerColumns, where));
+    customers.bindAll(values);
+    while (customers.step()) {
+        const auto found = at.find(customers.column(0).toString());
+        if (found == at.end()) continue;
+        kept[found->second].customer = {customers.column(1).toString(), customers.column(2).toString(),
+                                        customers.column(3).toString(), customers.column(4).toInt()};
+    }
+}
+
+void writeCustomer(const Connection& db, const QString& number, const CustomerDetails& c) {
+    Statement clear(db, QStringLiteral("DELETE FROM teklif_musteri WHERE numara = ?"));
+    clear.bind(1, number);
+    clear.step();
+    Statement insert(
+        db, QStringLiteral("INSERT INTO teklif_musteri (%1) VALUES (?, ?, ?, ?, ?)").arg(CustomerColumns));
+    insert.bindAll({number, c.name, c.telephone, c.note, c.validityDays});
+    insert.step();
+}
+
 KeptQuotation headerOf(const Statement& s) {
     KeptQuotation k;
     k.number = s.column(0).toString();
@@ -177,6 +216,7 @@ QList<KeptQuotation> read(const Connection& db, const QString& where, const QVar
         row.model = rows.column(4).toString();
         row.price = rows.column(5).toString();
     }
+    readCustomers(db, where, values, kept);
     return kept;
 }
 
@@ -219,7 +259,7 @@ KeptQuotation Archive::keepOnce(const Quotation& quotation, const QDateTime& tim
     const QDateTime second = QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch());
     const QString number = isServer(m_connection) ? keepOnServer(m_connection, quotation, second, computer)
                                                   : keepInFile(m_connection, quotation, second, computer);
-    return {number, second, computer, quotation};
+    return {number, second, computer, quotation, {}};
 }
 
 KeptQuotation Archive::keep(const Quotation& quotation, const QDateTime& time, const QString& computer) {
@@ -270,6 +310,27 @@ std::optional<KeptQuotation> Archive::find(const QString& number) const {
     return kept.first();
 }
 
+void Archive::setCustomer(const QString& number, const CustomerDetails& customer) {
+    if (customer.validityDays < 1 || customer.validityDays > CustomerDetails::MaxValidityDays)
+        throw DatabaseError(QStringLiteral("Geçerlilik 1 ile %1 gün arasında olmalı, %2 verildi")
+                                .arg(CustomerDetails::MaxValidityDays)
+                                .arg(customer.validityDays));
+    if (!hasTables(m_connection))
+        throw DatabaseError(
+            QStringLiteral("%1 numaralı teklif arşivde yok: katalogda teklif arşivi yok").arg(number));
+    Transaction transaction(m_connection);
+    Statement exists(m_connection, QStringLiteral("SELECT count(*) FROM teklifler WHERE numara = ?"));
+    exists.bind(1, number);
+    exists.step();
+    if (exists.column(0).toLongLong() == 0)
+        throw DatabaseError(
+            QStringLiteral("%1 numaralı teklif arşivde yok; başka bir bilgisayardan silinmiş olabilir")
+                .arg(number));
+    m_connection.exec(TableSql.last());
+    writeCustomer(m_connection, number, customer);
+    transaction.commit();
+}
+
 int Archive::copyInto(const Connection& from, const Connection& to) {
     createTables(to);
     if (!hasTables(from)) return 0;
@@ -300,6 +361,7 @@ int Archive::copyInto(const Connection& from, const Connection& to) {
             row.step();
             row.reset();
         }
+        if (k->customer != CustomerDetails{}) writeCustomer(to, k->number, k->customer);
         ++copied;
     }
     // The target's series goes on past every number it now holds.

@@ -230,6 +230,80 @@ TEST_F(ArchiveTest, TheBulkDeletionLeavesTheArchiveAlone) {
     EXPECT_EQ(kept[0].quotation, q);
 }
 
+// The customer's details are added to a kept quotation afterwards, read back with it, replaced
+// when edited, and carried by a copy of the archive.
+TEST_F(ArchiveTest, CustomerDetailsAreKeptEditedAndCopiedWithTheQuotation) {
+    const Connection connection = db();
+    Archive archive(connection);
+    const Quotation q = sample("Firma", {"Intel Core i5"});
+    const KeptQuotation a = archive.keep(q, QDateTime(QDate(2026, 3, 14), QTime(10, 0)), "PC");
+    const KeptQuotation b = archive.keep(q, QDateTime(QDate(2026, 3, 15), QTime(10, 0)), "PC");
+    EXPECT_EQ(a.customer, CustomerDetails{});
+    EXPECT_EQ(archive.find(a.number)->customer.validityDays, 15) << "none given: 15 days";
+
+    const CustomerDetails first{"Işıl Çağlar", "0532 111 22 33", "Kurulum dahil;\nkargo alıcıya", 30};
+    archive.setCustomer(a.number, first);
+    EXPECT_EQ(archive.find(a.number)->customer, first);
+    EXPECT_EQ(archive.find(b.number)->customer, CustomerDetails{}) << "only the quotation given";
+    const CustomerDetails edited{"İlhan Öztürk", "", "", 7};
+    archive.setCustomer(a.number, edited);
+    const QList<KeptQuotation> listed = archive.list();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[1].customer, edited) << "replaced, not added";
+    EXPECT_EQ(listed[1].quotation, q) << "the page stays as kept";
+
+    // Refused: a number the archive lacks, a validity out of range; nothing changes.
+    const std::vector<std::pair<QString, int>> refused = {{"2026-0009", 15}, {a.number, 0}, {a.number, 4000}};
+    for (const auto& [number, days] : refused) {
+        CustomerDetails bad = edited;
+        bad.validityDays = days;
+        bad.name = "Yanlış";
+        EXPECT_THROW(archive.setCustomer(number, bad), DatabaseError) << number.toStdString() << " " << days;
+    }
+    EXPECT_EQ(archive.find(a.number)->customer, edited);
+
+    // The tool's listing shows the customer in a column of its own.
+    const QStringList lines = tool({"teklifler"}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].contains("Müşteri")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[2].contains("İlhan Öztürk")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith("Intel Core i5"));
+
+    // A copy of the archive carries the details along.
+    const QString copyPath = work.file("kopya.mdb");
+    const Connection copy = Connection::openFile(copyPath, Connection().password(), true);
+    {
+        Transaction transaction(copy);
+        EXPECT_EQ(Archive::copyInto(connection, copy), 2);
+        transaction.commit();
+    }
+    EXPECT_EQ(Archive(copy).list(), archive.list());
+}
+
+// An archive made before customers' details were kept reads as before, each quotation with none,
+// and gets the table with the first details saved.
+TEST_F(ArchiveTest, AnArchiveWithoutTheCustomersTableGetsItWithTheFirstDetails) {
+    const Connection connection = db();
+    Archive archive(connection);
+    const KeptQuotation a = archive.keep(sample("Firma", {"A"}), QDateTime::currentDateTime(), "PC");
+    connection.exec("DROP TABLE teklif_musteri");
+    ASSERT_TRUE(connection.engine().columnsOf("teklif_musteri").isEmpty());
+    EXPECT_TRUE(Archive::hasTables(connection));
+    ASSERT_EQ(archive.list().size(), 1);
+    EXPECT_EQ(archive.list()[0].customer, CustomerDetails{});
+    EXPECT_EQ(tool({"teklifler"}).split('\n')[0].contains("Müşteri"), false) << "the listing as before";
+
+    const Connection copyFrom = Connection::openFile(work.file("eski.mdb"), Connection().password(), true);
+    {
+        Transaction transaction(copyFrom);
+        EXPECT_EQ(Archive::copyInto(connection, copyFrom), 1) << "a copy from it has nothing to carry";
+        transaction.commit();
+    }
+
+    archive.setCustomer(a.number, {"Ayşe", "1", "", 15});
+    EXPECT_EQ(archive.find(a.number)->customer.name, "Ayşe");
+}
+
 // kopyala takes the kept quotations along both ways, and each side's series goes on after them.
 TEST_F(ArchiveTest, KopyalaCopiesTheArchiveAlong) {
     if (!onServer()) GTEST_SKIP() << "needs the server as well as a file";

@@ -86,10 +86,11 @@ TEST_F(Katalog, InitCreatesNineteenEmptyTablesOpenedOnlyWithThePassword) {
     QStringList expected;
     for (const PartCategory& c : Categories)
         expected << QString::fromLatin1(c.table);
-    // and the archive of printed quotations
+    // and the archive of printed quotations, with its customers' details
     expected << "teklif_sayac"
              << "teklifler"
-             << "teklif_satirlari";
+             << "teklif_satirlari"
+             << "teklif_musteri";
     EXPECT_EQ(tables, expected);
     for (const PartCategory& c : Categories) {
         Statement columns(connection, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(c.table)));

@@ -8,22 +8,32 @@
 #include "support/Fixtures.h"
 #include "yonetim/BackupsPage.h"
 #include "yonetim/MainWindow.h"
+#include "yonetim/QuotationsFilter.h"
+#include "yonetim/QuotationsModel.h"
 #include "yonetim/QuotationsPage.h"
 #include "yonetim/Work.h"
 
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -136,11 +146,13 @@ TEST_F(Yonetim, QuotationsListedSearchedPreviewedAndSavedAsPdf) {
     EXPECT_EQ(cell(rows, 0, 0), "2026-0002");
     EXPECT_EQ(cell(rows, 0, 1), "15.03.2026 09:00");
     EXPECT_EQ(cell(rows, 0, 2), "KASA-2");
-    EXPECT_EQ(cell(rows, 0, 4), "-");
+    EXPECT_EQ(cell(rows, 0, QuotationsModel::Customer), "") << "no customer given yet";
+    EXPECT_EQ(cell(rows, 0, QuotationsModel::Converted), "-");
     EXPECT_EQ(cell(rows, 1, 0), "2026-0001");
-    EXPECT_EQ(cell(rows, 1, 3), "413 $");
-    EXPECT_EQ(cell(rows, 1, 4), "611.240.000 TL");
-    EXPECT_EQ(cell(rows, 1, 5), "Intel Core i5, Kingston 8 GB");
+    EXPECT_EQ(cell(rows, 1, QuotationsModel::TotalWithVat), "413 $");
+    EXPECT_EQ(cell(rows, 1, QuotationsModel::Converted), "611.240.000 TL");
+    EXPECT_EQ(cell(rows, 1, QuotationsModel::Models), "Intel Core i5, Kingston 8 GB");
+    EXPECT_EQ(rows->headerData(QuotationsModel::Customer, Qt::Horizontal).toString(), "Müşteri");
     EXPECT_EQ(page->status(), "2 teklif");
 
     // Ctrl+F goes to the search; typing filters by model text and by number.
@@ -199,6 +211,280 @@ TEST_F(Yonetim, QuotationsListedSearchedPreviewedAndSavedAsPdf) {
     QTest::mouseClick(find<QPushButton>("openFolder"), Qt::LeftButton);
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls[0].toLocalFile(), QFileInfo(work.file("cikti")).absoluteFilePath());
+}
+
+// Three kept quotations of March 2026, the first with a converted total.
+void keepThree(const QString& catalogue) {
+    const Connection db = secondConnection(catalogue);
+    Archive archive(db);
+    archive.keep(sample({"Intel Core i5", "", "Kingston 8 GB"}, "413 $", "611.240.000  TL"),
+                 QDateTime(QDate(2026, 3, 14), QTime(10, 22, 5)), "KASA-1");
+    archive.keep(sample({"AMD Ryzen 5"}, "118 $", "118 $"), QDateTime(QDate(2026, 3, 15), QTime(9, 0, 0)),
+                 "KASA-2");
+    archive.keep(sample({"Intel Core i7"}, "500 $", "500 $"), QDateTime(QDate(2026, 3, 20), QTime(16, 0, 0)),
+                 "KASA-1");
+}
+
+// The row of the quotation numbered number in what the table shows, -1 when not shown.
+int rowOf(const QAbstractItemModel* rows, const QString& number) {
+    for (int row = 0; row < rows->rowCount(); ++row)
+        if (cell(rows, row, QuotationsModel::Number) == number) return row;
+    return -1;
+}
+
+TEST_F(Yonetim, CustomerDetailsSavedThenSearchedAndADateRangeFilters) {
+    keepThree(work.file("Data.mdb"));
+    showWindow();
+    Page* page = open(MainWindow::Quotations);
+    auto* table = find<QTableView>("quotations");
+    const QAbstractItemModel* rows = table->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+    table->clearSelection();
+    EXPECT_FALSE(find<QGroupBox>("customer")->isEnabled()) << "no quotation chosen";
+
+    // The form of the chosen quotation: empty, 15 days; filled in and saved.
+    table->selectRow(rowOf(rows, "2026-0001"));
+    auto* name = find<QLineEdit>("customerName");
+    auto* validity = find<QSpinBox>("customerValidity");
+    ASSERT_TRUE(find<QGroupBox>("customer")->isEnabled());
+    EXPECT_EQ(name->text(), "");
+    EXPECT_EQ(validity->value(), 15);
+    type(name, "IŞIK Bilişim");
+    type(find<QLineEdit>("customerTelephone"), "0532 111 22 33");
+    find<QPlainTextEdit>("customerNote")->setPlainText("Kurulum dahil");
+    validity->setValue(30);
+    QTest::mouseClick(find<QPushButton>("saveCustomer"), Qt::LeftButton);
+    waitFor(page);
+    EXPECT_EQ(page->status(), "Müşteri bilgileri kaydedildi: 2026-0001");
+    EXPECT_EQ(cell(rows, rowOf(rows, "2026-0001"), QuotationsModel::Customer), "IŞIK Bilişim");
+    // Another quotation, Enter in the name saves it.
+    table->selectRow(rowOf(rows, "2026-0002"));
+    EXPECT_EQ(name->text(), "") << "each quotation its own details";
+    type(name, "İlhan Öztürk");
+    // A search that keeps the quotation in the list leaves what is being typed.
+    type(find<QLineEdit>("search"), "0002");
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(name->text(), "İlhan Öztürk");
+    find<QLineEdit>("search")->clear();
+    QTest::keyClick(name, Qt::Key_Return);
+    waitFor(page);
+
+    // Kept in the archive: read again, the details come back with their quotation.
+    QTest::mouseClick(page->findChild<QPushButton*>("refresh"), Qt::LeftButton);
+    waitFor(page);
+    {
+        const Connection db = secondConnection(work.file("Data.mdb"));
+        const std::optional<KeptQuotation> kept = Archive(db).find("2026-0001");
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(kept->customer, (CustomerDetails{"IŞIK Bilişim", "0532 111 22 33", "Kurulum dahil", 30}));
+    }
+    table->selectRow(rowOf(rows, "2026-0001"));
+    EXPECT_EQ(name->text(), "IŞIK Bilişim");
+    EXPECT_EQ(validity->value(), 30);
+
+    // The search takes the customer too; "i" and "İ" meet, dotless "ı" only meets "ı" and "I".
+    auto* search = find<QLineEdit>("search");
+    const QList<std::pair<QString, QStringList>> searches = {
+        {"ışık", {"2026-0001"}},
+        {"Işık", {"2026-0001"}},
+        {"isik", {}},
+        {"bilişim", {"2026-0001"}},
+        {"ilhan", {"2026-0002"}},
+        {"İLHAN", {"2026-0002"}},
+        {"ılhan", {}},
+        {"kıngston", {}},
+        {"KINGSTON", {"2026-0001"}},
+        {"intel", {"2026-0003", "2026-0001"}},
+        {"0003", {"2026-0003"}},
+    };
+    for (const auto& [text, expected] : searches) {
+        search->clear();
+        type(search, text);
+        QStringList shown;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            shown << cell(rows, row, QuotationsModel::Number);
+        EXPECT_EQ(shown, expected) << text.toStdString();
+    }
+    search->clear();
+
+    // A date range, both ends included, narrows the list and the search within it.
+    auto* range = find<QGroupBox>("dateRange");
+    EXPECT_FALSE(range->isChecked()) << "all dates at first";
+    find<QDateEdit>("dateFrom")->setDate(QDate(2026, 3, 15));
+    find<QDateEdit>("dateTo")->setDate(QDate(2026, 3, 20));
+    EXPECT_EQ(rows->rowCount(), 3) << "the range is off";
+    range->setChecked(true);
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rowOf(rows, "2026-0001"), -1);
+    find<QDateEdit>("dateTo")->setDate(QDate(2026, 3, 19));
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(cell(rows, 0, QuotationsModel::Number), "2026-0002");
+    type(search, "intel");
+    EXPECT_EQ(rows->rowCount(), 0);
+    range->setChecked(false);
+    EXPECT_EQ(rows->rowCount(), 2);
+}
+
+// The search shows the same rows however its text came about: typed letter by letter, taken back
+// letter by letter, or standing while a row's customer changed.
+TEST(QuotationsSearch, SameRowsHoweverTheTextCameAbout) {
+    const QStringList customers = {"Işık Bilişim", "İlhan Öztürk", "Kingston Ltd", "", "ılık su"};
+    QList<KeptQuotation> kept;
+    for (int i = 0; i < customers.size(); ++i) {
+        KeptQuotation k;
+        k.number = Archive::numberOf(2026, i + 1);
+        k.time = QDateTime(QDate(2026, 3, 1 + i), QTime(10, 0));
+        k.quotation = sample({i % 2 ? "Intel Core i5" : "AMD Ryzen 5", "", "Kingston 8 GB"}, "1 $", "1 $");
+        k.customer.name = customers[i];
+        kept << k;
+    }
+    QuotationsModel model;
+    model.setQuotations(kept);
+    QuotationsFilter filter(&model);
+    const auto numbers = [](const QuotationsFilter& f) {
+        QStringList shown;
+        for (int row = 0; row < f.rowCount(); ++row)
+            shown << cell(&f, row, QuotationsModel::Number);
+        return shown;
+    };
+    const auto fresh = [&](const QString& text) {
+        QuotationsFilter other(&model);
+        other.setSearchText(text);
+        return numbers(other);
+    };
+    for (const QString text : {"ışık", "İLHAN Öz", "kingston l", "ılık", "I", "intel ki"}) {
+        for (qsizetype n = 1; n <= text.size(); ++n) {
+            filter.setSearchText(text.left(n));
+            EXPECT_EQ(numbers(filter), fresh(text.left(n))) << "typed: " << text.left(n).toStdString();
+        }
+        for (qsizetype n = text.size() - 1; n >= 0; --n) {
+            filter.setSearchText(text.left(n));
+            EXPECT_EQ(numbers(filter), fresh(text.left(n))) << "taken back: " << text.left(n).toStdString();
+        }
+    }
+    EXPECT_EQ(numbers(filter).size(), customers.size()) << "an empty search shows all";
+    filter.setSearchText("ılık");
+    EXPECT_EQ(numbers(filter), QStringList{"2026-0005"});
+
+    filter.setSearchText("deniz");
+    EXPECT_TRUE(numbers(filter).isEmpty());
+    model.setCustomer(3, {"Deniz Yazılım", "", "", 15});
+    EXPECT_EQ(numbers(filter), QStringList{"2026-0004"}) << "a customer saved meanwhile";
+    filter.setSearchText("den");
+    filter.setSearchText("deniz");
+    EXPECT_EQ(numbers(filter), QStringList{"2026-0004"}) << "no answer kept from before the change";
+}
+
+TEST_F(Yonetim, CustomerPdfHoldsTheCustomerTheValidUntilDateTheChosenRowsAndTheTotals) {
+    keepThree(work.file("Data.mdb"));
+    showWindow();
+    open(MainWindow::Quotations);
+    auto* quotations = static_cast<QuotationsPage*>(window->currentPage());
+    auto* table = find<QTableView>("quotations");
+    table->selectRow(rowOf(table->model(), "2026-0001"));
+    // What the form shows goes on the page, saved or not.
+    type(find<QLineEdit>("customerName"), "Şükrü Ağaoğlu");
+    type(find<QLineEdit>("customerTelephone"), "0232 444 55 66");
+    find<QPlainTextEdit>("customerNote")->setPlainText("Fiyatlara kurulum dahildir.");
+    find<QSpinBox>("customerValidity")->setValue(20);
+
+    QString suggested;
+    const QString pdf = work.file("musteri.pdf");
+    quotations->setFileChooser([&](QWidget*, const QString& proposal) {
+        suggested = proposal;
+        return pdf;
+    });
+    QTest::mouseClick(find<QPushButton>("customerPdf"), Qt::LeftButton);
+    EXPECT_TRUE(suggested.endsWith("2026-0001-musteri.pdf")) << suggested.toStdString();
+    EXPECT_EQ(quotations->status(), "PDF kaydedildi: " + QDir::toNativeSeparators(pdf));
+    const QString text = readTool("pdftotext", {"-layout", pdf, "-"}).simplified();
+    for (const char* expected :
+         {"Deniz Bilgisayar", "Kışla Cad. 4 / İZMİR", "Şükrü Ağaoğlu", "0232 444 55 66", "2026-0001",
+          "14.03.2026", "03.04.2026", "Intel Core i5", "Kingston 8 GB", "Kategori 1", "Kategori 3", "350 $",
+          "413 $", "611.240.000 TL", "1480000", "Fiyatlara kurulum dahildir."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    for (const char* absent : {"Kategori 2 ", "Kategori 4", "Kategori 19"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(absent))) << "a row not chosen: " << absent;
+    EXPECT_TRUE(readTool("pdfinfo", {pdf}).contains("A4")) << "the paper";
+
+    // A customer's PDF that can't be written says why and leaves no file.
+    const QString missing = work.file("yok/klasor/musteri.pdf");
+    quotations->setFileChooser([&](QWidget*, const QString&) { return missing; });
+    MessageBoxWatcher boxes;
+    QTest::mouseClick(find<QPushButton>("customerPdf"), Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen()[0].text.startsWith("PDF kaydedilemedi: ")) << boxes.seen()[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(Yonetim, PrintShowsThePreviewOfTheSelectedQuotationsPage) {
+    keepThree(work.file("Data.mdb"));
+    showWindow();
+    open(MainWindow::Quotations);
+    auto* quotations = static_cast<QuotationsPage*>(window->currentPage());
+    auto* table = find<QTableView>("quotations");
+    table->selectRow(rowOf(table->model(), "2026-0002"));
+
+    // The preview asks for its pages; here they go into a PDF, as a printer would take them.
+    const QString pdf = work.file("baski.pdf");
+    int previews = 0;
+    QSizeF paper;
+    quotations->setPrintPreview(
+        [&](QWidget*, QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
+            ++previews;
+            paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            paint(&printer);
+        });
+    table->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(previews, 1) << "Ctrl+P opens the preview";
+    EXPECT_NEAR(paper.width(), 210, 1) << "A4";
+    EXPECT_NEAR(paper.height(), 297, 1);
+    const QString text = readTool("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(text.contains("AMD Ryzen 5")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Intel Core i7")) << "only the selected quotation";
+    EXPECT_TRUE(text.contains("Deniz Bilgisayar"));
+
+    QFile::remove(pdf);
+    table->selectRow(rowOf(table->model(), "2026-0003"));
+    QTest::mouseClick(find<QPushButton>("print"), Qt::LeftButton);
+    EXPECT_EQ(previews, 2) << "the button does the same";
+    EXPECT_TRUE(readTool("pdftotext", {pdf, "-"}).contains("Intel Core i7"));
+
+    table->clearSelection();
+    EXPECT_FALSE(find<QPushButton>("print")->isEnabled()) << "nothing to print";
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(previews, 2);
+}
+
+// Without a preview of the test's own, "Yazdır…" opens the toolkit's print preview over the page.
+TEST_F(Yonetim, PrintOpensThePrintPreviewDialogWithThePage) {
+    keepThree(work.file("Data.mdb"));
+    showWindow();
+    Page* page = open(MainWindow::Quotations);
+    auto* table = find<QTableView>("quotations");
+    table->selectRow(rowOf(table->model(), "2026-0001"));
+    QString title;
+    int pages = -1;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+        if (preview && preview->pageCount() == 0) return; // not drawn yet
+        title = dialog->windowTitle();
+        pages = preview ? preview->pageCount() : -1;
+        dialog->reject();
+    });
+    closer.start();
+    QTest::mouseClick(find<QPushButton>("print"), Qt::LeftButton);
+    closer.stop();
+    EXPECT_EQ(title, "Baskı önizleme");
+    EXPECT_EQ(pages, 1) << "the quotation's one page";
+    EXPECT_EQ(page->status(), "Baskı önizlemesi kapandı: 2026-0001");
 }
 
 TEST_F(Yonetim, AnEmptyArchiveAndAMissingCatalogueSaySo) {

@@ -1,23 +1,32 @@
 #include "yonetim/QuotationsPage.h"
 
 #include "catalogue/Archive.h"
+#include "report/CustomerQuotationPdf.h"
 #include "report/QuotationCopy.h"
 #include "report/Report.h"
 #include "report/print.h"
+#include "toolkit/Guard.h"
+#include "yonetim/CustomerForm.h"
+#include "yonetim/QuotationsFilter.h"
 #include "yonetim/QuotationsModel.h"
 #include "yonetim/Work.h"
 
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
 #include <QUrl>
@@ -78,6 +87,14 @@ QString askPdfFile(QWidget* parent, const QString& suggested) {
                                         QStringLiteral("PDF belgeleri (*.pdf)"));
 }
 
+void showPrintPreview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Baskı önizleme"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter* target) { guarded([&] { paint(target); }); });
+    dialog.exec();
+}
+
 } // namespace
 
 QImage renderQuotationPage(TFrmPrint& page, const Quotation& quotation, qreal dpi) {
@@ -94,17 +111,14 @@ QImage renderQuotationPage(TFrmPrint& page, const Quotation& quotation, qreal dp
 }
 
 QuotationsPage::QuotationsPage(QWidget* parent)
-    : Page(parent), m_model(new QuotationsModel(this)), m_proxy(new QSortFilterProxyModel(this)),
-      m_page(new TFrmPrint(this)), m_chooseFile(askPdfFile) {
+    : Page(parent), m_model(new QuotationsModel(this)), m_proxy(new QuotationsFilter(m_model, this)),
+      m_page(new TFrmPrint(this)), m_chooseFile(askPdfFile), m_printPreview(showPrintPreview) {
     m_page->hide();
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setFilterRole(QuotationsModel::SearchRole);
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_proxy->setSortRole(QuotationsModel::SortRole);
 
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("search"));
-    m_search->setPlaceholderText(QStringLiteral("Numara ya da model yazın"));
+    m_search->setPlaceholderText(QStringLiteral("Numara, model ya da müşteri yazın"));
     m_search->setClearButtonEnabled(true);
     auto* searchLabel = new QLabel(QStringLiteral("&Ara (Ctrl+F):"), this);
     searchLabel->setBuddy(m_search);
@@ -115,9 +129,16 @@ QuotationsPage::QuotationsPage(QWidget* parent)
     m_previewTitle->setObjectName(QStringLiteral("previewTitle"));
     m_preview = new PagePreview(this);
     m_preview->setObjectName(QStringLiteral("preview"));
+    m_customer = new CustomerForm(this);
+    m_customer->setObjectName(QStringLiteral("customer"));
 
     m_savePdf = new QPushButton(QStringLiteral("&PDF olarak kaydet…"), this);
     m_savePdf->setObjectName(QStringLiteral("savePdf"));
+    m_customerPdf = new QPushButton(QStringLiteral("Müşteri i&çin PDF…"), this);
+    m_customerPdf->setObjectName(QStringLiteral("customerPdf"));
+    m_print = new QPushButton(QStringLiteral("Ya&zdır…"), this);
+    m_print->setObjectName(QStringLiteral("print"));
+    m_print->setToolTip(QStringLiteral("Ctrl+P"));
     m_openFolder = new QPushButton(QStringLiteral("&Klasörü aç"), this);
     m_openFolder->setObjectName(QStringLiteral("openFolder"));
     auto* refreshButton = new QPushButton(QStringLiteral("&Yenile"), this);
@@ -131,17 +152,21 @@ QuotationsPage::QuotationsPage(QWidget* parent)
     auto* listLayout = new QVBoxLayout(listSide);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addLayout(searchRow);
+    listLayout->addWidget(makeDateRange());
     listLayout->addWidget(m_table, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_savePdf);
-    buttons->addWidget(m_openFolder);
-    buttons->addStretch(1);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(m_savePdf, 0, 0);
+    buttons->addWidget(m_customerPdf, 0, 1);
+    buttons->addWidget(m_print, 1, 0);
+    buttons->addWidget(m_openFolder, 1, 1);
+    buttons->setColumnStretch(2, 1);
     auto* previewSide = new QWidget(this);
     auto* previewLayout = new QVBoxLayout(previewSide);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewLayout->addWidget(m_previewTitle);
     previewLayout->addWidget(m_preview, 1);
+    previewLayout->addWidget(m_customer);
     previewLayout->addLayout(buttons);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -154,16 +179,24 @@ QuotationsPage::QuotationsPage(QWidget* parent)
     layout->addWidget(splitter, 1);
     layout->addWidget(footer());
     setTabOrder(m_search, refreshButton);
-    setTabOrder(refreshButton, m_table);
-    setTabOrder(m_table, m_savePdf);
-    setTabOrder(m_savePdf, m_openFolder);
+    setTabOrder(refreshButton, m_dateRange);
+    setTabOrder(m_dateRange, m_from);
+    setTabOrder(m_from, m_to);
+    setTabOrder(m_to, m_table);
+    setTabOrder(m_table, m_customer->firstField());
+    setTabOrder(m_customer->lastField(), m_savePdf);
+    setTabOrder(m_savePdf, m_customerPdf);
+    setTabOrder(m_customerPdf, m_print);
+    setTabOrder(m_print, m_openFolder);
 
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
         m_search->setFocus(Qt::ShortcutFocusReason);
         m_search->selectAll();
     });
-    connect(m_search, &QLineEdit::textChanged, m_proxy, &QSortFilterProxyModel::setFilterFixedString);
+    auto* printKey = new QShortcut(QKeySequence::Print, this);
+    connect(printKey, &QShortcut::activated, this, [this] { guarded([this] { print(); }); });
+    connect(m_search, &QLineEdit::textChanged, m_proxy, &QuotationsFilter::setSearchText);
     connect(m_search, &QLineEdit::returnPressed, m_table, qOverload<>(&QWidget::setFocus));
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &QuotationsPage::showPreview);
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, &QuotationsPage::showPreview);
@@ -171,8 +204,45 @@ QuotationsPage::QuotationsPage(QWidget* parent)
             &QuotationsPage::showPreview);
     connect(refreshButton, &QPushButton::clicked, this, &QuotationsPage::refresh);
     connect(m_savePdf, &QPushButton::clicked, this, &QuotationsPage::savePdf);
+    connectGuarded(m_customerPdf, &QPushButton::clicked, this, [this] { saveCustomerPdf(); });
+    connectGuarded(m_print, &QPushButton::clicked, this, [this] { print(); });
+    connect(m_customer, &CustomerForm::saveRequested, this, &QuotationsPage::saveCustomer);
     connect(m_openFolder, &QPushButton::clicked, this, &QuotationsPage::openFolder);
     showPreview();
+}
+
+QWidget* QuotationsPage::makeDateRange() {
+    m_dateRange = new QGroupBox(QStringLiteral("&Tarih aralığı"), this);
+    m_dateRange->setObjectName(QStringLiteral("dateRange"));
+    m_dateRange->setCheckable(true);
+    m_dateRange->setChecked(false);
+    const QDate today = QDate::currentDate();
+    m_from = new QDateEdit(today.addMonths(-1), m_dateRange);
+    m_from->setObjectName(QStringLiteral("dateFrom"));
+    m_to = new QDateEdit(today, m_dateRange);
+    m_to->setObjectName(QStringLiteral("dateTo"));
+    auto* row = new QHBoxLayout(m_dateRange);
+    const std::pair<QDateEdit*, QString> ends[] = {{m_from, QStringLiteral("&Başlangıç:")},
+                                                   {m_to, QStringLiteral("Bit&iş:")}};
+    for (const auto& [edit, title] : ends) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        auto* label = new QLabel(title, m_dateRange);
+        label->setBuddy(edit);
+        row->addWidget(label);
+        row->addWidget(edit);
+        connect(edit, &QDateEdit::dateChanged, this, &QuotationsPage::applyDateRange);
+    }
+    row->addStretch(1);
+    connect(m_dateRange, &QGroupBox::toggled, this, &QuotationsPage::applyDateRange);
+    return m_dateRange;
+}
+
+void QuotationsPage::applyDateRange() {
+    if (m_dateRange->isChecked())
+        m_proxy->setDateRange(m_from->date(), m_to->date());
+    else
+        m_proxy->clearDateRange();
 }
 
 QuotationsPage::~QuotationsPage() = default;
@@ -204,37 +274,105 @@ const KeptQuotation* QuotationsPage::selected() const {
 
 void QuotationsPage::showPreview() {
     const KeptQuotation* kept = selected();
+    // A search or sort that keeps the quotation selected leaves its page and the form as they are,
+    // details being typed in included.
+    if (kept && kept->number == m_shownNumber && kept->customer == m_shownCustomer) return updateButtons();
+    m_shownNumber = kept ? kept->number : QString();
+    m_shownCustomer = kept ? kept->customer : CustomerDetails{};
     if (!kept) {
         m_previewImage = {};
         m_preview->setImage({}, QStringLiteral("Önizlemek için listeden bir teklif seçin."));
         m_previewTitle->setText(QStringLiteral("Önizleme"));
+        m_customer->setDetails({}, false);
     } else {
         m_previewImage = renderQuotationPage(*m_page, kept->quotation, PreviewDpi * devicePixelRatioF());
         m_preview->setImage(m_previewImage, {});
         m_previewTitle->setText(
             QStringLiteral("Önizleme: %1, %2")
                 .arg(kept->number, kept->time.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+        m_customer->setDetails(kept->customer, true);
     }
     updateButtons();
 }
 
 void QuotationsPage::updateButtons() {
-    m_savePdf->setEnabled(selected() != nullptr);
+    const bool chosen = selected() != nullptr;
+    for (QPushButton* button : {m_savePdf, m_customerPdf, m_print})
+        button->setEnabled(chosen);
 }
 
-void QuotationsPage::savePdf() {
-    const KeptQuotation* kept = selected();
-    if (!kept) return;
+void QuotationsPage::writePdf(const QString& name, const std::function<void(const QString&)>& write) {
     const QString folder = m_lastPdf.isEmpty() ? QDir::homePath() : QFileInfo(m_lastPdf).absolutePath();
-    const QString path = m_chooseFile(this, QDir(folder).filePath(kept->number + QStringLiteral(".pdf")));
+    const QString path = m_chooseFile(this, QDir(folder).filePath(name));
     if (path.isEmpty()) return;
     try {
-        writeQuotationPdf(*m_page, *kept, path);
+        write(path);
     } catch (const Error& e) {
         return endWork(QStringLiteral("PDF kaydedilemedi: %1").arg(e.message()), true);
     }
     m_lastPdf = path;
     endWork(QStringLiteral("PDF kaydedildi: %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void QuotationsPage::savePdf() {
+    const KeptQuotation* kept = selected();
+    if (!kept) return;
+    const KeptQuotation quotation = *kept;
+    writePdf(quotation.number + QStringLiteral(".pdf"),
+             [&](const QString& path) { writeQuotationPdf(*m_page, quotation, path); });
+}
+
+void QuotationsPage::saveCustomerPdf() {
+    const KeptQuotation* kept = selected();
+    if (!kept) return;
+    // What the form shows, saved or not: the dealer fills it in and sends.
+    KeptQuotation quotation = *kept;
+    quotation.customer = m_customer->details();
+    writePdf(quotation.number + QStringLiteral("-musteri.pdf"),
+             [&](const QString& path) { writeCustomerQuotationPdf(quotation, path); });
+}
+
+void QuotationsPage::saveCustomer() {
+    const KeptQuotation* kept = selected();
+    if (!kept || busy()) return;
+    const QString number = kept->number;
+    const CustomerDetails details = m_customer->details();
+    startWork(QStringLiteral("Müşteri bilgileri kaydediliyor…"));
+    runWork<bool>(
+        this,
+        [number, details] {
+            Connection connection(Connection::DefaultConnectionString);
+            connection.open();
+            Archive(connection).setCustomer(number, details);
+            return true;
+        },
+        [this, number, details](const Outcome<bool>& outcome) {
+            if (!outcome.value)
+                return endWork(QStringLiteral("Müşteri bilgileri kaydedilemedi: %1").arg(outcome.error),
+                               true);
+            for (int row = 0; row < m_model->rowCount(); ++row)
+                if (m_model->quotation(row).number == number) m_model->setCustomer(row, details);
+            if (number == m_shownNumber) m_shownCustomer = details;
+            endWork(QStringLiteral("Müşteri bilgileri kaydedildi: %1").arg(number));
+        });
+}
+
+void QuotationsPage::print() {
+    const KeptQuotation* kept = selected();
+    if (!kept) return;
+    const KeptQuotation quotation = *kept;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(pdfTitle(quotation));
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(m_page->QuickRep1()->page().size,
+                                      m_page->QuickRep1()->page().orientation, QMarginsF(),
+                                      QPageLayout::Millimeter));
+    bool painted = true;
+    m_printPreview(this, printer, [&](QPrinter* target) {
+        painted = m_page->setQuotation(quotation.quotation) && m_page->QuickRep1()->renderTo(*target);
+    });
+    if (!painted) return endWork(QStringLiteral("Sayfa hazırlanamadı: başka bir sayfa yazdırılıyor."), true);
+    endWork(QStringLiteral("Baskı önizlemesi kapandı: %1").arg(quotation.number));
 }
 
 void QuotationsPage::openFolder() {

@@ -6,6 +6,7 @@
 #include "tools/katalog/Katalog.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace teklifo::katalog {
 
@@ -44,15 +45,24 @@ void printQuotations(const QList<KeptQuotation>& kept, QTextStream& out) {
         out << QStringLiteral("Saklanmış teklif yok.\n");
         return;
     }
-    const QStringList heading = {QStringLiteral("Numara"),     QStringLiteral("Tarih"),
-                                 QStringLiteral("Bilgisayar"), QStringLiteral("KDV dahil"),
-                                 QStringLiteral("TL / YTL"),   QStringLiteral("Modeller")};
+    // The customer's column comes only once some quotation has one, so older listings read as before.
+    const bool customers = std::any_of(kept.begin(), kept.end(),
+                                       [](const KeptQuotation& k) { return !k.customer.name.isEmpty(); });
+    QStringList heading = {QStringLiteral("Numara"),     QStringLiteral("Tarih"),
+                           QStringLiteral("Bilgisayar"), QStringLiteral("KDV dahil"),
+                           QStringLiteral("TL / YTL"),   QStringLiteral("Modeller")};
+    if (customers) heading.insert(heading.size() - 1, QStringLiteral("Müşteri"));
     QList<QStringList> lines{heading};
     for (const KeptQuotation& k : kept) {
         const bool converted = !currencyOf(k.quotation.convertedTotal).isEmpty();
-        lines.append({k.number, dateText(k), k.computer, k.quotation.totalWithVat,
-                      converted ? k.quotation.convertedTotal.simplified() : QStringLiteral("-"),
-                      modelsInShort(k.quotation, 60)});
+        QStringList line = {k.number,
+                            dateText(k),
+                            k.computer,
+                            k.quotation.totalWithVat,
+                            converted ? k.quotation.convertedTotal.simplified() : QStringLiteral("-"),
+                            modelsInShort(k.quotation, 60)};
+        if (customers) line.insert(line.size() - 1, k.customer.name.simplified());
+        lines.append(line);
     }
     QList<qsizetype> widths(heading.size() - 1, 0);
     for (const QStringList& line : lines)

@@ -13,8 +13,8 @@ QList<KeptQuotation> keptQuotations(const QString& path, const ArchiveFilter& fi
 // The chosen models of a quotation in short, for one line.
 QString modelsInShort(const Quotation& quotation, int width);
 
-// One line a quotation under a heading: number, date, computer, total with VAT, converted total
-// and the models in short.
+// One line a quotation under a heading: number, date, computer, total with VAT, converted total,
+// the customer (once any quotation has one) and the models in short.
 void printQuotations(const QList<KeptQuotation>& kept, QTextStream& out);
 
 // The same as CSV (UTF-8, ";"), every chosen model in full. Throws FileError.
