@@ -363,12 +363,14 @@ TEST(KatalogCommandLine, SayfaOpensAPageAndRefusesWhatItDoesNotKnow) {
         MainWindow::PageIndex page;
         QString error;
     };
-    const QString known = QStringLiteral("teklifler, yedekler ya da katalog");
+    const QString known = QStringLiteral("teklifler, fiyat, kur, yedekler ya da katalog");
     const QList<Case> cases = {
         {{}, MainWindow::Quotations, {}},
         {{"--sayfa", "katalog"}, MainWindow::CatalogueInfo, {}},
         {{"--sayfa=yedekler"}, MainWindow::Backups, {}},
         {{"--sayfa", "KATALOG"}, MainWindow::CatalogueInfo, {}},
+        {{"--sayfa", "fiyat"}, MainWindow::PriceList, {}},
+        {{"--sayfa", "kur"}, MainWindow::Rate, {}},
         {{"--sayfa", "fiyatlar"}, MainWindow::Quotations, "bilinmeyen sayfa: fiyatlar (" + known + ")"},
         {{"--sayfa"}, MainWindow::Quotations, "--sayfa bir sayfa adı ister (" + known + ")"},
         {{"--sayfa", "katalog", "--sayfa", "yedekler"}, MainWindow::Quotations, "--sayfa bir kez verilir"},
