@@ -77,7 +77,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TEKLIFO_HOMEPAGE})
 # Library dependencies come from dpkg-shlibdeps; the printed page's Arial is Liberation Sans,
 # and Qt's Wayland plugin spares a Wayland desktop the detour through XWayland.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -147,7 +147,7 @@ void rows(Flow& flow, const Quotation& q) {
         flow.advance(height + flow.mm(1.5));
     };
     flow.setFont(10, true);
-    row(QStringLiteral("Kategori"), QStringLiteral("Model"), QStringLiteral("Fiyat"));
+    row(QStringLiteral("Kategori"), QStringLiteral("Model"), QStringLiteral("Fiyat ($)"));
     flow.rule();
     flow.down(1.5);
     flow.setFont(10);

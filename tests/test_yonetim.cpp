@@ -620,6 +620,12 @@ TEST_F(Yonetim, TheWindowOpensAtTheSizeItWasClosedAt) {
     EXPECT_EQ(window->size(), QSize(900, 640));
 }
 
+TEST(YonetimTexts, QtsOwnDialogsSpeakTurkish) {
+    ASSERT_TRUE(installQtTranslations()) << "Qt's Turkish translations (qt6-translations-l10n) are missing";
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
+    EXPECT_NE(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"), "Print Preview");
+}
+
 // A page whose work counts on until it is cancelled, telling its steps as it goes.
 class EndlessPage : public Page {
 public:

@@ -5,14 +5,17 @@
 #include "yonetim/PriceListPage.h"
 #include "yonetim/QuotationsPage.h"
 #include "yonetim/RatePage.h"
+#include "yonetim/Settings.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QListWidget>
-#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTranslator>
 
 namespace teklifo::yonetim {
 
@@ -68,12 +71,12 @@ MainWindow::MainWindow(QWidget* parent, PageIndex first)
     });
     resize(1000, 700);
     // The size and place the user left it at, from the program's own settings.
-    restoreGeometry(QSettings().value(QStringLiteral("pencere/geometri")).toByteArray());
+    restoreGeometry(settings().value(QStringLiteral("pencere/geometri")).toByteArray());
     showPage(first);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    QSettings().setValue(QStringLiteral("pencere/geometri"), saveGeometry());
+    settings().setValue(QStringLiteral("pencere/geometri"), saveGeometry());
     QMainWindow::closeEvent(event);
 }
 
@@ -90,6 +93,16 @@ Page* MainWindow::page(PageIndex index) const {
 
 Page* MainWindow::currentPage() const {
     return static_cast<Page*>(m_stack->currentWidget());
+}
+
+bool installQtTranslations() {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 } // namespace teklifo::yonetim

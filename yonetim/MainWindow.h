@@ -39,4 +39,8 @@ private:
     QStackedWidget* m_stack;
 };
 
+// Qt's own texts (the file, print and preview dialogs) in Turkish, from Qt's translations where
+// they are installed; false when they are not, and those texts stay English.
+bool installQtTranslations();
+
 } // namespace teklifo::yonetim

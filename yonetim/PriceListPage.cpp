@@ -6,6 +6,7 @@
 #include "pricelist/CategoryText.h"
 #include "pricelist/UpdateText.h"
 #include "toolkit/MessageBox.h"
+#include "yonetim/Settings.h"
 #include "yonetim/Work.h"
 
 #include <QCheckBox>
@@ -36,10 +37,6 @@ namespace teklifo::yonetim {
 namespace {
 
 // What the page remembers lives with Teklifo Yönetim's settings, never in the catalogue.
-QSettings settings() {
-    return QSettings(QStringLiteral("Teklifo"), QStringLiteral("Teklifo Yönetim"));
-}
-
 const QString LastFolderKey = QStringLiteral("FiyatListesi/SonKlasor");
 const std::array<QString, ColumnRoleCount> ColumnKeys = {QStringLiteral("Model"), QStringLiteral("Fiyat"),
                                                          QStringLiteral("Kategori")};
@@ -100,6 +97,9 @@ PriceListPage::PriceListPage(QWidget* parent)
     m_previewTable->horizontalHeader()->setHighlightSections(false);
     // A long description column is cut rather than pushing the others out of sight.
     m_previewTable->horizontalHeader()->setMaximumSectionSize(400);
+    // The marked columns' names are longer than the file's own and bold: room for them too.
+    connect(m_preview, &QAbstractItemModel::headerDataChanged, m_previewTable,
+            &QTableView::resizeColumnsToContents);
     m_columnMenu = new QMenu(this);
     m_columnMenu->setObjectName(QStringLiteral("columnMenu"));
     const std::array<QString, ColumnRoleCount> menuTexts = {

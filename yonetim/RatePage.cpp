@@ -5,6 +5,7 @@
 #include "rate/RateFetch.h"
 #include "text/Locale.h"
 #include "text/NumberText.h"
+#include "yonetim/Settings.h"
 #include "yonetim/Work.h"
 
 #include <QDir>
@@ -21,10 +22,6 @@ namespace teklifo::yonetim {
 namespace {
 
 const QString kAddressKey = QStringLiteral("Kur/Adres");
-
-QSettings settings() {
-    return QSettings(QStringLiteral("Teklifo"), QStringLiteral("Teklifo Yönetim"));
-}
 
 QLabel* textLabel(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);

@@ -17,11 +17,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication::setApplicationDisplayName(QStringLiteral("Teklifo Yönetim"));
-    // Its settings (window size, folders, a distributor's columns) in ~/.config/Teklifo/.
-    QCoreApplication::setOrganizationName(QStringLiteral("Teklifo"));
-    QCoreApplication::setApplicationName(QStringLiteral("teklifo-yonetim"));
     QGuiApplication::setDesktopFileName(QStringLiteral("teklifo-yonetim"));
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    teklifo::yonetim::installQtTranslations();
     teklifo::yonetim::MainWindow window(nullptr, line.page);
     window.show();
     return app.exec();

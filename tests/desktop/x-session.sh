@@ -48,16 +48,25 @@ done
 window() { # window TITLE [SECONDS]: the id of the visible window with that exact title
   local title=$1 tries=$(( ${2:-10} * 20 )) id
   for _ in $(seq "$tries"); do
-    for id in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
+    # Every visible window, its title read as UTF-8: xdotool's own match goes through the locale's
+    # encoding, which can't hold a dash like the one between a dialog's title and the program's.
+    for id in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
       [ "$(title_of "$id")" = "$title" ] && { echo "$id"; return 0; }
     done
     sleep 0.05
   done
   return 1
 }
+shown() { # shown TITLE: whether a visible window has that exact title now
+  local id
+  for id in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
+    [ "$(title_of "$id")" = "$1" ] && return 0
+  done
+  return 1
+}
 gone() { # gone TITLE: waits until no visible window has that title
   for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    shown "$1" || return 0
     sleep 0.05
   done
   return 1
