@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -609,6 +610,38 @@ TEST_F(Yonetim, CataloguePageShowsThePlaceAndTheModelsOfEachCategory) {
     EXPECT_EQ(cell(counts, 17, 0), "Kamera");
     EXPECT_EQ(cell(counts, 17, 1), "tablo yok");
     EXPECT_EQ(cell(counts, 0, 1), "2");
+}
+
+TEST_F(Yonetim, APriceListDroppedOnAnyPageOpensOnTheFiyatListesiPage) {
+    QFile list(work.file("liste.csv"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("Kategori;Ürün Adı;Fiyat\nİşlemci;Intel Core i5;120\n");
+    list.close();
+    showWindow();
+    open(MainWindow::Backups);
+    const auto drop = [this](const QString& file) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &dropped);
+        return true;
+    };
+    // A file whose name says it is no list is not taken.
+    EXPECT_FALSE(drop(work.file("teklif.pdf")));
+    EXPECT_EQ(window->currentPage()->objectName(), "backupsPage");
+
+    ASSERT_TRUE(drop(work.file("liste.csv")));
+    Page* page = window->currentPage();
+    EXPECT_EQ(page->objectName(), "priceListPage");
+    waitFor(page);
+    waitFor(page); // the reading, then the comparison
+    EXPECT_TRUE(find<QLabel>("file")->text().contains("liste.csv"))
+        << find<QLabel>("file")->text().toStdString();
+    EXPECT_TRUE(find<QLabel>("counts")->text().startsWith("1 değişen"))
+        << find<QLabel>("counts")->text().toStdString();
 }
 
 TEST_F(Yonetim, TheWindowOpensAtTheSizeItWasClosedAt) {

@@ -9,8 +9,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QListWidget>
+#include <QMimeData>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -35,6 +38,7 @@ MainWindow::MainWindow(QWidget* parent, PageIndex first)
     setObjectName(QStringLiteral("TeklifoYonetim"));
     setWindowTitle(QStringLiteral("Teklifo Yönetim"));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("teklifo")));
+    setAcceptDrops(true);
 
     m_pages->setObjectName(QStringLiteral("pages"));
     m_stack->setObjectName(QStringLiteral("stack"));
@@ -73,6 +77,33 @@ MainWindow::MainWindow(QWidget* parent, PageIndex first)
     // The size and place the user left it at, from the program's own settings.
     restoreGeometry(settings().value(QStringLiteral("pencere/geometri")).toByteArray());
     showPage(first);
+}
+
+namespace {
+
+// The one local file of a drop when its name says it is a price list; empty otherwise.
+QString droppedPriceList(const QMimeData* data) {
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile()) return {};
+    const QString path = urls.constFirst().toLocalFile();
+    static const QStringList kinds = {QStringLiteral("xlsx"), QStringLiteral("ods"), QStringLiteral("csv"),
+                                      QStringLiteral("txt")};
+    return kinds.contains(QFileInfo(path).suffix().toLower()) ? path : QString();
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedPriceList(event->mimeData()).isEmpty() && !page(PriceList)->busy())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedPriceList(event->mimeData());
+    if (path.isEmpty() || page(PriceList)->busy()) return;
+    event->acceptProposedAction();
+    showPage(PriceList);
+    static_cast<PriceListPage*>(page(PriceList))->openFile(path);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

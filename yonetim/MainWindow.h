@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QListWidget;
 class QStackedWidget;
 
@@ -33,6 +35,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A price list dropped anywhere on the window opens on the Fiyat listesi page.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QListWidget* m_pages;
