@@ -214,10 +214,7 @@ void writeCustomerQuotationPdf(const KeptQuotation& kept, const QString& path) {
             throw FileError(QStringLiteral("sayfa PDF olarak hazırlanamadı"));
     }
     buffer.close();
-    SafeFile file(path);
-    if (!file.open() || !file.write(bytes) || !file.commit())
-        throw FileError(
-            QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    writeFileWhole(path, bytes);
 }
 
 } // namespace teklifo

@@ -27,10 +27,7 @@ void writeQuotationPdf(TFrmPrint& page, const KeptQuotation& kept, const QString
     if (!page.setQuotation(kept.quotation) || !page.QuickRep1()->renderToPdf(&buffer, pdfTitle(kept)))
         throw FileError(QStringLiteral("sayfa PDF olarak hazırlanamadı"));
     buffer.close();
-    SafeFile file(path);
-    if (!file.open() || !file.write(bytes) || !file.commit())
-        throw FileError(
-            QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    writeFileWhole(path, bytes);
 }
 
 KeptCopy keepQuotation(const Connection& connection, TFrmPrint& page, const Quotation& quotation,

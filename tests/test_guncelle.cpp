@@ -37,6 +37,12 @@ protected:
         db = dir.filePath(QStringLiteral("Data.mdb"));
     }
     // The catalogue as the tool is told of it: the file, or the server its Katalog.ssd names.
+    // The fixture's list read as one of processors.
+    static pricelist::PriceList processorList() {
+        pricelist::MapOptions options;
+        options.position = 1;
+        return pricelist::readPriceList(fixture("liste.xlsx"), {}, options);
+    }
     QStringList target() const {
         if (!testing_support::onServer()) return {db};
         return {QStringLiteral("--sunucu-dosyasi"), dir.filePath(QStringLiteral("Katalog.ssd"))};
@@ -165,9 +171,7 @@ TEST_F(Guncelle, ABadListChangesNothing) {
 
 TEST_F(Guncelle, WhatIsAppliedIsWhatWasShownOrNothing) {
     testing_support::makeCatalogue(db, Before);
-    pricelist::MapOptions options;
-    options.position = 1;
-    const pricelist::PriceList list = pricelist::readPriceList(fixture("liste.xlsx"), {}, options);
+    const pricelist::PriceList list = processorList();
     const Connection connection = testing_support::secondConnection(db);
     const pricelist::PriceUpdate update = pricelist::comparePriceList(connection, list, 1, true);
     EXPECT_EQ(update.count(pricelist::ChangeKind::Changed), 1);
@@ -193,9 +197,7 @@ TEST_F(Guncelle, WhatIsAppliedIsWhatWasShownOrNothing) {
 
 TEST_F(Guncelle, AnUpdateTellsItsStepsAndOneStoppedAnywhereWritesNothing) {
     testing_support::makeCatalogue(db, Before);
-    pricelist::MapOptions options;
-    options.position = 1;
-    const pricelist::PriceList list = pricelist::readPriceList(fixture("liste.xlsx"), {}, options);
+    const pricelist::PriceList list = processorList();
     const Connection connection = testing_support::secondConnection(db);
     const pricelist::PriceUpdate update = pricelist::comparePriceList(connection, list, 1, true);
     const auto before = models("islemci");

@@ -233,6 +233,20 @@ int rowOf(const QAbstractItemModel* rows, const QString& number) {
     return -1;
 }
 
+// Three quotations kept and the window open on them.
+class KeptQuotations : public Yonetim {
+protected:
+    // The Teklifler page with the quotation numbered number selected.
+    QuotationsPage* select(const QString& number) {
+        keepThree(work.file("Data.mdb"));
+        showWindow();
+        auto* page = static_cast<QuotationsPage*>(open(MainWindow::Quotations));
+        auto* table = find<QTableView>("quotations");
+        table->selectRow(rowOf(table->model(), number));
+        return page;
+    }
+};
+
 TEST_F(Yonetim, CustomerDetailsSavedThenSearchedAndADateRangeFilters) {
     keepThree(work.file("Data.mdb"));
     showWindow();
@@ -376,13 +390,8 @@ TEST(QuotationsSearch, SameRowsHoweverTheTextCameAbout) {
     EXPECT_EQ(numbers(filter), QStringList{"2026-0004"}) << "no answer kept from before the change";
 }
 
-TEST_F(Yonetim, CustomerPdfHoldsTheCustomerTheValidUntilDateTheChosenRowsAndTheTotals) {
-    keepThree(work.file("Data.mdb"));
-    showWindow();
-    open(MainWindow::Quotations);
-    auto* quotations = static_cast<QuotationsPage*>(window->currentPage());
-    auto* table = find<QTableView>("quotations");
-    table->selectRow(rowOf(table->model(), "2026-0001"));
+TEST_F(KeptQuotations, CustomerPdfHoldsTheCustomerTheValidUntilDateTheChosenRowsAndTheTotals) {
+    auto* quotations = select("2026-0001");
     // What the form shows goes on the page, saved or not.
     type(find<QLineEdit>("customerName"), "Şükrü Ağaoğlu");
     type(find<QLineEdit>("customerTelephone"), "0232 444 55 66");
@@ -418,13 +427,9 @@ TEST_F(Yonetim, CustomerPdfHoldsTheCustomerTheValidUntilDateTheChosenRowsAndTheT
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-TEST_F(Yonetim, PrintShowsThePreviewOfTheSelectedQuotationsPage) {
-    keepThree(work.file("Data.mdb"));
-    showWindow();
-    open(MainWindow::Quotations);
-    auto* quotations = static_cast<QuotationsPage*>(window->currentPage());
+TEST_F(KeptQuotations, PrintShowsThePreviewOfTheSelectedQuotationsPage) {
+    auto* quotations = select("2026-0002");
     auto* table = find<QTableView>("quotations");
-    table->selectRow(rowOf(table->model(), "2026-0002"));
 
     // The preview asks for its pages; here they go into a PDF, as a printer would take them.
     const QString pdf = work.file("baski.pdf");
@@ -461,12 +466,8 @@ TEST_F(Yonetim, PrintShowsThePreviewOfTheSelectedQuotationsPage) {
 }
 
 // Without a preview of the test's own, "Yazdır…" opens the toolkit's print preview over the page.
-TEST_F(Yonetim, PrintOpensThePrintPreviewDialogWithThePage) {
-    keepThree(work.file("Data.mdb"));
-    showWindow();
-    Page* page = open(MainWindow::Quotations);
-    auto* table = find<QTableView>("quotations");
-    table->selectRow(rowOf(table->model(), "2026-0001"));
+TEST_F(KeptQuotations, PrintOpensThePrintPreviewDialogWithThePage) {
+    Page* page = select("2026-0001");
     QString title;
     int pages = -1;
     QTimer closer;

@@ -1,5 +1,7 @@
 #include "text/SafeFile.h"
 
+#include "text/Errors.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -201,6 +203,13 @@ bool TemporaryBeside::commit() {
     m_name.clear();
     syncFolder(m_target);
     return true;
+}
+
+void writeFileWhole(const QString& path, QByteArrayView bytes) {
+    SafeFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        throw FileError(
+            QStringLiteral("%1 yazılamadı: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 } // namespace teklifo

@@ -47,6 +47,9 @@ private:
     bool m_failed = false;
 };
 
+// Writes bytes into path through a SafeFile. Throws FileError "<path> yazılamadı: <why>".
+void writeFileWhole(const QString& path, QByteArrayView bytes);
+
 // A temporary file beside path for a file that something else fills (a database), renamed over
 // path when complete; otherwise removed with the companions its filler made (name + suffix).
 // It stays locked while it lives, so that a later run knows one left by a killed run from one
