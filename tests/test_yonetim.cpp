@@ -466,6 +466,40 @@ TEST_F(KeptQuotations, PrintShowsThePreviewOfTheSelectedQuotationsPage) {
 }
 
 // Without a preview of the test's own, "Yazdır…" opens the toolkit's print preview over the page.
+TEST_F(KeptQuotations, DetailsTypedButNotSavedAreNotDroppedUnasked) {
+    MessageBoxWatcher boxes(QStringLiteral("Evet"));
+    Page* page = select("2026-0001");
+    auto* table = find<QTableView>("quotations");
+    auto* name = find<QLineEdit>("customerName");
+    const auto customerOf = [this](const char* number) {
+        const Connection db = secondConnection(work.file("Data.mdb"));
+        return Archive(db).find(number)->customer;
+    };
+    const QString question =
+        "%1 numaralı teklifin müşteri bilgileri değişti ama kaydedilmedi. Kaydedilsin mi?";
+
+    // Another quotation chosen: "Evet" keeps what was typed with the quotation it was typed for.
+    type(name, "Ayşe Kaya");
+    table->selectRow(rowOf(table->model(), "2026-0002"));
+    waitFor(page);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].text, question.arg("2026-0001"));
+    EXPECT_EQ(name->text(), "") << "the form shows the quotation now chosen";
+    EXPECT_EQ(customerOf("2026-0001").name, "Ayşe Kaya");
+
+    // "Hayır" lets them go; untouched details ask nothing.
+    boxes.clear();
+    boxes.setAnswer(QStringLiteral("Hayır"));
+    type(name, "Başkası");
+    table->selectRow(rowOf(table->model(), "2026-0003"));
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen()[0].text, question.arg("2026-0002"));
+    table->selectRow(rowOf(table->model(), "2026-0001"));
+    EXPECT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(name->text(), "Ayşe Kaya");
+    EXPECT_TRUE(customerOf("2026-0002").name.isEmpty());
+}
+
 TEST_F(KeptQuotations, PrintOpensThePrintPreviewDialogWithThePage) {
     Page* page = select("2026-0001");
     QString title;

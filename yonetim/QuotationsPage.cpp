@@ -6,6 +6,7 @@
 #include "report/Report.h"
 #include "report/print.h"
 #include "toolkit/Guard.h"
+#include "toolkit/MessageBox.h"
 #include "yonetim/CustomerForm.h"
 #include "yonetim/QuotationsFilter.h"
 #include "yonetim/QuotationsModel.h"
@@ -277,6 +278,14 @@ void QuotationsPage::showPreview() {
     // A search or sort that keeps the quotation selected leaves its page and the form as they are,
     // details being typed in included.
     if (kept && kept->number == m_shownNumber && kept->customer == m_shownCustomer) return updateButtons();
+    // Details typed for the quotation shown before are not dropped unasked.
+    const CustomerDetails typed = m_customer->details();
+    if (!m_shownNumber.isEmpty() && (!kept || kept->number != m_shownNumber) && typed != m_shownCustomer &&
+        messageDlg(QStringLiteral("%1 numaralı teklifin müşteri bilgileri değişti ama kaydedilmedi. "
+                                  "Kaydedilsin mi?")
+                       .arg(m_shownNumber),
+                   DialogType::Confirmation, Yes | No) == Yes)
+        saveCustomerDetails(m_shownNumber, typed);
     m_shownNumber = kept ? kept->number : QString();
     m_shownCustomer = kept ? kept->customer : CustomerDetails{};
     if (!kept) {
@@ -334,9 +343,11 @@ void QuotationsPage::saveCustomerPdf() {
 
 void QuotationsPage::saveCustomer() {
     const KeptQuotation* kept = selected();
-    if (!kept || busy()) return;
-    const QString number = kept->number;
-    const CustomerDetails details = m_customer->details();
+    if (kept) saveCustomerDetails(kept->number, m_customer->details());
+}
+
+void QuotationsPage::saveCustomerDetails(const QString& number, const CustomerDetails& details) {
+    if (busy()) return;
     startWork(QStringLiteral("Müşteri bilgileri kaydediliyor…"));
     runWork<bool>(
         this,

@@ -58,6 +58,8 @@ private:
     void savePdf();
     void saveCustomerPdf();
     void saveCustomer();
+    // Writes the details of the quotation numbered number off the window's thread.
+    void saveCustomerDetails(const QString& number, const CustomerDetails& details);
     void print();
     void openFolder();
     void updateButtons();
