@@ -23,35 +23,23 @@ qint64 repeatOf(const QXmlStreamReader& xml, QLatin1String attribute) {
     return count;
 }
 
-// The text of a paragraph with its spaces, tabs and line breaks; the reader ends on its end.
-void paragraphText(QXmlStreamReader& xml, QString& text) {
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::Characters:
-            appendCellText(text, xml.text());
-            break;
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            if (xml.name() == u"s") {
-                const qint64 count = std::min<qint64>(repeatOf(xml, QLatin1String("text:c")), 1000);
-                appendCellText(text, QString(qsizetype(count), u' '));
-            } else if (xml.name() == u"tab") {
-                appendCellText(text, u"\t");
-            } else if (xml.name() == u"line-break") {
-                appendCellText(text, u"\n");
-            } else if (xml.name() == u"annotation") {
-                xml.skipCurrentElement();
-                --depth;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
+// The text of a paragraph with its spaces, tabs and line breaks, notes left out; the reader ends
+// on its end.
+QString paragraphText(QXmlStreamReader& xml) {
+    return cellElementText(xml, [](QXmlStreamReader& xml, QString& text) {
+        if (xml.name() == u"s") {
+            const qint64 count = std::min<qint64>(repeatOf(xml, QLatin1String("text:c")), 1000);
+            appendCellText(text, QString(qsizetype(count), u' '));
+        } else if (xml.name() == u"tab") {
+            appendCellText(text, u"\t");
+        } else if (xml.name() == u"line-break") {
+            appendCellText(text, u"\n");
+        } else if (xml.name() == u"annotation") {
+            xml.skipCurrentElement();
+            return true;
         }
-    }
+        return false;
+    });
 }
 
 // One cell; the reader ends on its end.
@@ -74,7 +62,7 @@ Cell readCell(QXmlStreamReader& xml) {
         if (xml.name() == u"p" && !stringValue) {
             if (!firstParagraph) appendCellText(cell.text, u"\n");
             firstParagraph = false;
-            paragraphText(xml, cell.text);
+            appendCellText(cell.text, paragraphText(xml));
         } else {
             xml.skipCurrentElement();
         }

@@ -42,7 +42,7 @@ void appendCellText(QString& text, QStringView piece) {
     text += piece;
 }
 
-QString cellElementText(QXmlStreamReader& xml) {
+QString cellElementText(QXmlStreamReader& xml, const ChildElement& onChild) {
     QString text;
     for (int depth = 1; depth > 0 && !xml.atEnd();) {
         switch (xml.readNext()) {
@@ -50,7 +50,7 @@ QString cellElementText(QXmlStreamReader& xml) {
             appendCellText(text, xml.text());
             break;
         case QXmlStreamReader::StartElement:
-            ++depth;
+            if (!onChild || !onChild(xml, text)) ++depth;
             break;
         case QXmlStreamReader::EndElement:
             --depth;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 class QXmlStreamReader;
 
@@ -36,9 +37,12 @@ private:
 inline constexpr qsizetype CellTextLimit = 32767;
 // Appends a piece of a cell's text; throws Error once the cell's text passes the limit.
 void appendCellText(QString& text, QStringView piece);
+// What a format makes of a child element as it starts: it may add text for it, and returns true
+// when it has read the child through to its end (text left out).
+using ChildElement = std::function<bool(QXmlStreamReader& xml, QString& text)>;
 // The text of the element the reader is on, its children's included, within the limit; the reader
 // ends on the element's end.
-QString cellElementText(QXmlStreamReader& xml);
+QString cellElementText(QXmlStreamReader& xml, const ChildElement& onChild = {});
 
 // The message for XML that could not be read, naming the part.
 QString brokenXml(const QString& part, const QXmlStreamReader& xml);

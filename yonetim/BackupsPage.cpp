@@ -107,14 +107,20 @@ void BackupsPage::refresh() {
     showList({});
 }
 
+std::optional<CatalogueSource> BackupsPage::programSource() {
+    try {
+        return CatalogueSource::program();
+    } catch (const Error& e) {
+        endWork(e.message(), true);
+        return std::nullopt;
+    }
+}
+
 void BackupsPage::backUpNow() {
     if (busy()) return;
-    CatalogueSource source;
-    try {
-        source = CatalogueSource::program();
-    } catch (const Error& e) {
-        return endWork(e.message(), true);
-    }
+    const std::optional<CatalogueSource> found = programSource();
+    if (!found) return;
+    const CatalogueSource source = *found;
     const Progress progress = startCancellableWork(QStringLiteral("Yedek alınıyor…"));
     updateButtons();
     runWork<BackupSummary>(
@@ -142,12 +148,9 @@ void BackupsPage::restore() {
                        "yedeklenir.")
             .arg(entry->time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), shownPath(file));
     if (messageDlg(question, DialogType::Confirmation, Yes | No) != Yes) return;
-    CatalogueSource target;
-    try {
-        target = CatalogueSource::program();
-    } catch (const Error& e) {
-        return endWork(e.message(), true);
-    }
+    const std::optional<CatalogueSource> found = programSource();
+    if (!found) return;
+    const CatalogueSource target = *found;
     const Progress progress = startCancellableWork(QStringLiteral("Yedek geri yükleniyor…"));
     updateButtons();
     runWork<RestoreSummary>(

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "catalogue/Backup.h"
 #include "yonetim/Page.h"
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -25,6 +28,8 @@ public:
 private:
     void backUpNow();
     void restore();
+    // The program's catalogue; none once the reason it can't be found is shown.
+    std::optional<CatalogueSource> programSource();
     void showList(const QString& text);
     void updateButtons();
 
